@@ -17,6 +17,7 @@
 #include "foundation/sesion.h"
 #include "foundation/texto.h"
 #include "foundation/ubicaciones.h"
+#include "foundation/vigilancia.h"
 
 namespace velmora {
 
@@ -44,6 +45,7 @@ struct Opciones {
     bool continuarAlFallar = false;
     std::string instalacion;  // as given, UTF-8
     int esperaBloqueo = 30;
+    int esperaRed = 60;
     std::vector<std::string> propias;
     std::vector<std::string> posicionales;
 };
@@ -126,15 +128,15 @@ Opciones LeerOpciones(const ProgramaDesatendido& programa,
         } else if (a == "--instalacion") {
             anotar(a, a);
             o.instalacion = valor();
-        } else if (a == "--espera-bloqueo") {
+        } else if (a == "--espera-bloqueo" || a == "--espera-red") {
             anotar(a, a);
             const std::string segundos = valor();
             if (segundos.empty() || segundos.size() > 6 ||
                 !std::all_of(segundos.begin(), segundos.end(),
                              [](char c) { return c >= '0' && c <= '9'; }))
-                throw ErrorArgumentos{"valor no válido en --espera-bloqueo: " + segundos +
+                throw ErrorArgumentos{"valor no válido en " + a + ": " + segundos +
                                       " (segundos)"};
-            o.esperaBloqueo = std::stoi(segundos);
+            (a == "--espera-red" ? o.esperaRed : o.esperaBloqueo) = std::stoi(segundos);
         } else if (a == "--al-fallar") {
             anotar(a, a);
             const std::string respuesta = valor();
@@ -301,12 +303,6 @@ Credenciales LeerCredenciales(const std::map<std::string, std::string>& entorno)
     return c;
 }
 
-// DbCia, DbGeneral and DBsop reach the origin's installation; DBEnvio and DbGeneraldes the
-// destination's.
-const char* Lado(const std::string& sesion) {
-    return sesion == "DBEnvio" || sesion == "DbGeneraldes" ? "destino" : "origen";
-}
-
 // Sign-in and loading as the login window and the main window do them, then the run.
 // The name of a signal that stops the run, for the console.
 std::string NombreSenal(int senal) {
@@ -329,6 +325,12 @@ class FinAntesDeLaCorrida {
         estado_->programa = programa;
         if (!detencion) return;
         detencion->alSolicitar = [estado = estado_](int senal) { Terminar(*estado, senal); };
+        // The run's connections, its claim and its count come before its first write: a stop
+        // while they wait on a server ends the program at once too.
+        detencion->alEmpezar = [estado = estado_] {
+            std::lock_guard<std::mutex> candado(estado->mutex);
+            estado->iniciada = true;
+        };
         // A request made before the callback was in place.
         if (detencion->solicitada()) Terminar(*estado_, detencion->senal());
     }
@@ -377,6 +379,8 @@ void ExigirCompania(SesionOrigen& general, const std::string& codigo, const char
 int Correr(const ProgramaDesatendido& programa, const Opciones& o, const Credenciales& cr,
            const std::string& instalacion, Consola& consola, FinAntesDeLaCorrida& fin,
            SolicitudDetencion* detencion) {
+    // Every call to a server from here on, the sign-in's included, is bounded.
+    ConfigurarEsperaRed(o.esperaRed, o.esperaBloqueo);
     CorridaDesatendida c;
     DatosAcceso& a = c.acceso;
     SesionOrigen dbGeneral("DbGeneral"), dbGeneraldes("DbGeneraldes"), dbSop("DBsop");
@@ -413,16 +417,18 @@ int Correr(const ProgramaDesatendido& programa, const Opciones& o, const Credenc
     c.esperaBloqueo = o.esperaBloqueo;
     c.detencion = detencion;
 
-    fin.iniciar();
     const ResultadoDesatendido r = programa.correr(c, consola, consola);
+    fin.iniciar();
     if (!r.iniciado) return kErrorDetenido;
     // The last line of every run, wherever the output goes.
     consola.nota(std::to_string(r.visitadas) + " entradas: " + std::to_string(r.correctas) + " " +
                  programa.correctas + ", " + std::to_string(r.fallidas) + " fallidas, " +
                  std::to_string(r.noSeleccionadas) + " no seleccionadas");
-    if (r.interrumpido && detencion && detencion->senal() > 0)
+    // A signal ends the program with its status wherever it fell, after the last entry or
+    // during the release of the sessions too.
+    if (detencion && detencion->solicitada() && detencion->senal() > 0)
         return EstadoSalidaSenal(detencion->senal());
-    if (r.interrumpido) return kErrorDetenido;
+    if (r.interrumpido || r.conexionPerdida) return kErrorDetenido;
     return r.fallidas > 0 ? kConFallas : kSinFallas;
 }
 
@@ -475,6 +481,9 @@ std::string UsoDesatendido(const std::string& programa, const std::string& descr
            "  --espera-bloqueo SEGUNDOS\n"
            "                        cuánto espera una escritura a que otro usuario suelte\n"
            "                        el registro (por omisión, 30)\n"
+           "  --espera-red SEGUNDOS cuánto espera la respuesta de un servidor, más la espera\n"
+           "                        de bloqueo, antes de dar la conexión por perdida\n"
+           "                        (por omisión, 60; 0: sin límite)\n"
            "  --help                muestra este texto\n\n"
            "Credenciales: ISC_USER e ISC_PASSWORD para el origen; ISC_USER_DESTINO e\n"
            "ISC_PASSWORD_DESTINO para el destino (sin ellas, las del origen).\n"
@@ -542,7 +551,11 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
     Consola consola(salidaErrores, terminal, o.continuarAlFallar, programa.nombre);
     consola.nota(programa.nombre + ": " + credenciales.nota);
     try {
-        return Correr(programa, o, credenciales, instalacion, consola, fin, detencion);
+        const int estado = Correr(programa, o, credenciales, instalacion, consola, fin, detencion);
+        // The sign-in's sessions went last: a signal during their release counts too.
+        if (detencion && detencion->solicitada() && detencion->senal() > 0)
+            return EstadoSalidaSenal(detencion->senal());
+        return estado;
     } catch (const ErrorArgumentos& e) {
         consola.ocultar();
         return errorArgumentos(e);
@@ -551,7 +564,7 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
         consola.nota(e.mensaje);
     } catch (const ErrorConexion& e) {
         consola.ocultar();
-        consola.nota(programa.nombre + ": no se pudo conectar con el " + Lado(e.sesion()) + " (" +
+        consola.nota(programa.nombre + ": no se pudo conectar con el " + LadoSesion(e.sesion()) + " (" +
                      Utf8DeWindows1252(e.ubicacion()) + ")");
         ENoManejada(e, consola);
     } catch (const std::exception& e) {

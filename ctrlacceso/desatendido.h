@@ -50,6 +50,7 @@ struct ResultadoDesatendido {
     int fallidas = 0;
     int noSeleccionadas = 0;
     bool interrumpido = false;  // ended by the stop request
+    bool conexionPerdida = false;  // ended by a connection lost while in use
 };
 
 // One program's unattended front end.

@@ -99,6 +99,9 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
                          a.usuarioDestino, a.claveDestino);
     }
     c.dbEnvio.esperaBloqueo(p.esperaBloqueo);
+    // What a run that died on a silent link left on the destination's server (its group's
+    // locks) goes before this one writes.
+    TerminarCorridasMuertas(c.dbEnvio);
 
     // The journal is read through one snapshot, as a stream: counted first, for the progress.
     const std::string diario = SentenciaDiario(p.todoLoNoEnviado, kSelNoEnviado, p.desde, p.hasta);

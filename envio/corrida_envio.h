@@ -72,6 +72,7 @@ struct ResultadoEnvio {
     int noSeleccionadas = 0;  // visited, but their type is not marked (or not in the list)
     bool detenido = false;      // "&No" to "Continuar?"
     bool interrumpido = false;  // ended by a stop request
+    bool conexionPerdida = false;  // ended by a connection lost while in use
 };
 
 // "Enviar". Errors outside an apply (a connection, a rejected statement) are not caught:

@@ -1,6 +1,7 @@
 #include "foundation/detencion.h"
 
 #include <fcntl.h>
+#include <ibase.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,17 +10,24 @@
 #include <thread>
 
 #include "foundation/sesion.h"
+#include "foundation/vigilancia.h"
 
 namespace velmora {
 
 void SolicitudDetencion::solicitar(int senal) {
     bool esperado = false;
     if (solicitada_.compare_exchange_strong(esperado, true)) senal_.store(senal);
+    // A call that the cancellation cannot end (a silent link) is cut a few seconds on.
+    CortarTrasDetencion();
     {
         std::lock_guard<std::mutex> candado(mutex_);
         for (Conexion* c : enEspera_) c->cancelarOperacion();
     }
     if (alSolicitar) alSolicitar(senal);
+}
+
+void SolicitudDetencion::empezar() {
+    if (alEmpezar) alEmpezar();
 }
 
 SolicitudDetencion::Espera::Espera(SolicitudDetencion* solicitud, Conexion& conexion)
@@ -40,9 +48,17 @@ SolicitudDetencion::Espera::~Espera() {
 namespace {
 
 // A signal handler may only write to a pipe; a thread of ours reads it and makes the request
-// with everything a request needs (a lock, the database client).
+// with everything a request needs (a lock, the database client). The request it goes to
+// changes under the lock, so that a request going away is never in use by that thread.
 int tuberia[2] = {-1, -1};
-std::atomic<SolicitudDetencion*> destino{nullptr};
+std::mutex mutexDestino;
+SolicitudDetencion* destino = nullptr;
+
+// The client's shutdown on SIGINT and SIGTERM (every connection closed from its own thread)
+// asks this first: refused, the signal is ours alone.
+int RechazarCierrePorSenal(const int motivo, const int, void*) {
+    return motivo == fb_shutrsn_signal ? 1 : 0;
+}
 
 void AlRecibirSenal(int senal) {
     const int guardado = errno;
@@ -57,7 +73,8 @@ void Escuchar() {
         const ssize_t leido = read(tuberia[0], &byte, 1);
         if (leido < 0 && errno == EINTR) continue;
         if (leido <= 0) return;
-        if (SolicitudDetencion* s = destino.load()) s->solicitar(byte);
+        std::lock_guard<std::mutex> candado(mutexDestino);
+        if (destino) destino->solicitar(byte);
     }
 }
 
@@ -73,13 +90,26 @@ void Instalar() {
 }  // namespace
 
 void DetenerConSenales(SolicitudDetencion& solicitud) {
-    destino.store(&solicitud);
+    {
+        std::lock_guard<std::mutex> candado(mutexDestino);
+        destino = &solicitud;
+    }
     static std::once_flag una;
     std::call_once(una, [] {
+        ISC_STATUS_ARRAY estado{};
+        fb_shutdown_callback(estado, RechazarCierrePorSenal, fb_shut_confirmation, nullptr);
         if (pipe2(tuberia, O_CLOEXEC) != 0) return;
         std::thread(Escuchar).detach();
         Instalar();
     });
+}
+
+SolicitudDetencion::~SolicitudDetencion() {
+    {
+        std::lock_guard<std::mutex> candado(mutexDestino);
+        if (destino == this) destino = nullptr;
+    }
+    OlvidarDetencion();
 }
 
 void RetomarSenales() {

@@ -17,6 +17,9 @@ class Conexion;
 class SolicitudDetencion {
   public:
     SolicitudDetencion() = default;
+    // Signals stop reaching it (nothing of it is used once it is gone), and the watch forgets
+    // the request.
+    ~SolicitudDetencion();
     SolicitudDetencion(const SolicitudDetencion&) = delete;
     SolicitudDetencion& operator=(const SolicitudDetencion&) = delete;
 
@@ -28,6 +31,11 @@ class SolicitudDetencion {
 
     // Called on the requesting thread after every request (the window quits when idle).
     std::function<void(int senal)> alSolicitar;
+
+    // The run has begun its work on the journal: from here a request ends it between
+    // entries, while before it may end the program at once (nothing is written yet).
+    void empezar();
+    std::function<void()> alEmpezar;
 
     // While an Espera stands, a request cancels the operation in progress on its connection
     // (the server answers it with an error the run recognises, see EsCancelacion).
@@ -50,9 +58,11 @@ class SolicitudDetencion {
     std::vector<Conexion*> enEspera_;
 };
 
-// From now on, for the life of the process, SIGINT and SIGTERM make a request on `solicitud`
-// (another call moves them to another request). Called before the database client's first
-// use, so that the client's own handlers, which shut every connection down, stay out.
+// From now on, for the life of the process or of `solicitud`, SIGINT and SIGTERM make a
+// request on `solicitud` (another call moves them to another request). Called before the
+// database client's first use: the client's own handling of these signals, which shuts every
+// connection down from a thread of its own while the program may still be using them, is
+// refused from then on.
 void DetenerConSenales(SolicitudDetencion& solicitud);
 
 // The Firebird 3 client puts its own handlers in place at its first connection attempt,

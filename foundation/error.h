@@ -42,6 +42,9 @@ class ErrorBaseDatos : public std::runtime_error {
     // The server's machine was found but nothing accepts connections on the port: the
     // database server is not running there, or listens on another port.
     bool esConexionRechazada() const noexcept;
+    // The connection to the server is gone (the network failed, the server or the database
+    // was shut down): nothing more can be done on it.
+    bool esConexionPerdida() const noexcept;
 
   private:
     long codigo_;
@@ -63,6 +66,30 @@ class ErrorConexion : public ErrorBaseDatos {
 
   private:
     std::string sesion_, ubicacion_;
+};
+
+// A connection lost while in use: the server's failure (or the watch's cut, see
+// foundation/vigilancia.h) with the name of the session and its location, so that the run
+// can say which side it lost. `sinRespuesta`: the server did not answer within the bound;
+// `porDetencion`: cut because a stop was requested and the call did not end.
+class ErrorConexionPerdida : public ErrorBaseDatos {
+  public:
+    ErrorConexionPerdida(const ErrorBaseDatos& error, std::string sesion, std::string ubicacion,
+                         bool sinRespuesta, bool porDetencion)
+        : ErrorBaseDatos(error),
+          sesion_(std::move(sesion)),
+          ubicacion_(std::move(ubicacion)),
+          sinRespuesta_(sinRespuesta),
+          porDetencion_(porDetencion) {}
+
+    const std::string& sesion() const noexcept { return sesion_; }
+    const std::string& ubicacion() const noexcept { return ubicacion_; }
+    bool sinRespuesta() const noexcept { return sinRespuesta_; }
+    bool porDetencion() const noexcept { return porDetencion_; }
+
+  private:
+    std::string sesion_, ubicacion_;
+    bool sinRespuesta_, porDetencion_;
 };
 
 // A journal entry that cannot be copied as it stands: the target's table does not hold the

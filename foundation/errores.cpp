@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/error.h"
+#include "foundation/vigilancia.h"
 
 namespace velmora {
 
@@ -85,8 +86,26 @@ std::string TextoErrorNoManejado(const std::string& mensaje) {
     return std::string(kPrefijoOtroError) + mensaje;
 }
 
+const char* LadoSesion(const std::string& sesion) {
+    return sesion == "DBEnvio" || sesion == "DbGeneraldes" ? "destino" : "origen";
+}
+
+std::string TextoConexionPerdida(const ErrorConexionPerdida& error) {
+    std::string texto = std::string("Se perdi\xF3 la conexi\xF3n con el ") +
+                        LadoSesion(error.sesion()) + " (" + error.ubicacion() + "): ";
+    if (error.sinRespuesta())
+        return texto + "el servidor no respondi\xF3 en " + std::to_string(LimiteSinRespuesta()) +
+               " segundos.";
+    if (error.porDetencion()) return texto + "cortada al detener el proceso.";
+    return texto + error.mensaje();
+}
+
 void ENoManejada(const std::exception& error, Dialogos& dialogos) {
     if (dynamic_cast<const AbortoSilencioso*>(&error)) return;
+    if (const auto* perdida = dynamic_cast<const ErrorConexionPerdida*>(&error)) {
+        dialogos.mensaje(TextoErrorNoManejado(TextoConexionPerdida(*perdida)));
+        return;
+    }
     // The client words a refused connection like an unknown machine; a person needs to
     // know that the machine is there and the server is not.
     if (const auto* conexion = dynamic_cast<const ErrorConexion*>(&error);

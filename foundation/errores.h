@@ -23,6 +23,14 @@ std::string TextoConexionRechazada(const std::string& ubicacion);
 // The silent abort shows nothing.
 void ENoManejada(const std::exception& error, Dialogos& dialogos);
 
+// "origen" or "destino": the side of the installation that a session reaches (DBEnvio and
+// DbGeneraldes the destination's, every other session the origin's).
+const char* LadoSesion(const std::string& sesion);
+
+// What a run says of a connection lost while in use: which side, where, and why (the
+// server's text, or the bound it did not answer within). Windows-1252.
+std::string TextoConexionPerdida(const ErrorConexionPerdida& error);
+
 // The data error handler of the main window: shows the raw message, then, after the beep,
 // an error dialog with a friendlier text; always answers abort. `proveedor` is the apply
 // component when an apply failed, null for a row error of the result set itself.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/error.h"
+#include "foundation/vigilancia.h"
 
 namespace velmora::fb {
 
@@ -15,6 +16,16 @@ Firebird::IMaster* Maestro() {
 Firebird::IUtil* Util() {
     static Firebird::IUtil* util = Maestro()->getUtilInterface();
     return util;
+}
+
+Estado::Estado(Vigilada* vigilada)
+    : BaseStatusWrapper(Maestro()->getStatus()), vigilada_(vigilada) {
+    if (vigilada_) vigilada_->entrar();
+}
+
+Estado::~Estado() {
+    if (vigilada_) vigilada_->salir();
+    dispose();
 }
 
 void Estado::Lanzar() {
@@ -36,7 +47,14 @@ void Estado::Lanzar() {
     unsigned largo = Util()->formatStatus(texto, sizeof texto, status);
     std::string mensaje(texto, largo);
     clearException();
-    throw ErrorBaseDatos(mensaje, codigo, sqlcode, std::move(codigos), errorSistema);
+    ErrorBaseDatos error(mensaje, codigo, sqlcode, std::move(codigos), errorSistema);
+    if (vigilada_ && (vigilada_->corte() != Corte::Ninguno || error.esConexionPerdida())) {
+        vigilada_->marcarPerdida();
+        throw ErrorConexionPerdida(error, vigilada_->sesion(), vigilada_->ubicacion(),
+                                   vigilada_->corte() == Corte::SinRespuesta,
+                                   vigilada_->corte() == Corte::Detencion);
+    }
+    throw error;
 }
 
 }  // namespace velmora::fb

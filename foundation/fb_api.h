@@ -6,16 +6,23 @@
 
 #include <utility>
 
+namespace velmora {
+class Vigilada;
+}
+
 namespace velmora::fb {
 
 Firebird::IMaster* Maestro();
 Firebird::IUtil* Util();
 
-// Status wrapper whose checks raise ErrorBaseDatos with the server's code and text.
+// Status wrapper whose checks raise ErrorBaseDatos with the server's code and text. Given the
+// watch of the connection that its calls go to, it is that connection's call in progress for
+// its life, and a failure that means the connection is gone raises ErrorConexionPerdida,
+// naming the session.
 class Estado : public Firebird::BaseStatusWrapper<Estado> {
   public:
-    Estado() : BaseStatusWrapper(Maestro()->getStatus()) {}
-    ~Estado() { dispose(); }
+    explicit Estado(Vigilada* vigilada = nullptr);
+    ~Estado();
     Estado(const Estado&) = delete;
     Estado& operator=(const Estado&) = delete;
 
@@ -26,6 +33,7 @@ class Estado : public Firebird::BaseStatusWrapper<Estado> {
 
   private:
     [[noreturn]] void Lanzar();
+    Vigilada* vigilada_;
 };
 
 // Owns one reference to an interface. The Firebird 3 client releases an attachment,

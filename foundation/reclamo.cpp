@@ -2,7 +2,14 @@
 
 #include <firebird/Interface.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "foundation/fb_api.h"
 #include "foundation/inicio_sesion.h"
@@ -19,11 +26,11 @@ namespace {
 const unsigned char kTpbReclamo[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                      isc_tpb_rec_version, isc_tpb_nowait};
 
-void Deshacer(Firebird::ITransaction*& transaccion) noexcept {
+void Deshacer(Firebird::ITransaction*& transaccion, Conexion& conexion) noexcept {
     if (!transaccion) return;
     fb::Ref<Firebird::ITransaction> t(std::exchange(transaccion, nullptr));
     try {
-        fb::Estado st;
+        fb::Estado st(&conexion.vigilada());
         t.Terminar([&](Firebird::ITransaction* x) { x->rollback(&st); });
     } catch (...) {
         // the connection is gone, and the claim with it
@@ -37,14 +44,56 @@ const char kRecepcionEnCurso[] =
     "Ya hay una recepci\xF3n en curso del archivo de env\xEDo de la compa\xF1\xED"
     "a ";
 
+const char kVariableReclamo[] = "VELMORA_RECLAMO";
+
+// Whether the holder is a process of this workstation that is gone.
+bool Abandonado(const Reclamo::Titular& t);
+
+std::string NombreDeTitular(const Reclamo::Titular& t) {
+    return " (equipo " + t.equipo + ", proceso " + std::to_string(t.proceso) + ", desde " +
+           t.desde +
+           (Abandonado(t) ? "; ese proceso ya termin\xF3 y el servidor a\xFAn conserva su conexi\xF3n"
+                          : "") +
+           ")";
+}
+
+// `mensaje` ends with the company's code; the holder, when known, is named after it.
 std::unique_ptr<Reclamo> Reclamar(const std::string& ubicacion, const DatosAcceso& acceso,
                                   const std::string& sentencia, const std::string& mensaje,
                                   Dialogos& dialogos) {
     auto reclamo =
         std::make_unique<Reclamo>(ubicacion, acceso.usuarioOrigen, acceso.claveOrigen, sentencia);
     if (!reclamo->ocupado()) return reclamo;
-    dialogos.mensaje(mensaje);
+    std::optional<Reclamo::Titular> titular = reclamo->titular();
+    // The server lets the row go once it has ended the holder's connection.
+    for (int intento = 0; titular && intento < 50 && reclamo->liberarAbandonado(*titular);
+         ++intento) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        reclamo = std::make_unique<Reclamo>(ubicacion, acceso.usuarioOrigen, acceso.claveOrigen,
+                                            sentencia);
+        if (!reclamo->ocupado()) return reclamo;
+        titular = reclamo->titular();
+    }
+    dialogos.mensaje(mensaje + (titular ? NombreDeTitular(*titular) : std::string()) + ".");
     return nullptr;
+}
+
+// Whether process `pid` of this workstation is still the program `programa`: a process id
+// may have been given to another program since.
+bool ProcesoVivo(int64_t pid, const std::string& programa) {
+    if (pid <= 0 || (kill(pid_t(pid), 0) != 0 && errno != EPERM)) return false;
+    char ruta[4096];
+    const std::string enlace = "/proc/" + std::to_string(pid) + "/exe";
+    const ssize_t largo = readlink(enlace.c_str(), ruta, sizeof ruta - 1);
+    if (largo <= 0 || programa.empty()) return true;  // cannot tell: counts as alive
+    auto nombre = [](const std::string& r) { return r.substr(r.find_last_of("/\\") + 1); };
+    return nombre(std::string(ruta, size_t(largo))) == nombre(programa);
+}
+
+std::string EsteEquipo() {
+    char nombre[256] = {};
+    gethostname(nombre, sizeof nombre - 1);
+    return nombre;
 }
 
 }  // namespace
@@ -56,14 +105,122 @@ Reclamo::Reclamo(const std::string& ubicacion, const std::string& usuario,
     try {
         conexion_.prepararTexto(transaccion_, sentencia).ejecutar(transaccion_);
     } catch (const ErrorBaseDatos& error) {
-        Deshacer(transaccion_);
+        Deshacer(transaccion_, conexion_);
         if (!error.esBloqueo()) throw;
         ocupado_ = true;
+        sentencia_ = sentencia;
+        return;
+    }
+    conexion_
+        .prepararTexto(transaccion_, std::string("SELECT RDB$SET_CONTEXT('USER_SESSION', '") +
+                                         kVariableReclamo + "', " + Citar(sentencia) +
+                                         ") FROM RDB$DATABASE")
+        .ejecutar(transaccion_);
+}
+
+std::optional<Reclamo::Titular> Reclamo::titular() {
+    const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency};
+    Firebird::ITransaction* t = conexion_.iniciarTransaccion(tpb, sizeof tpb);
+    std::optional<Titular> r;
+    try {
+        Sentencia& s = conexion_.prepararTexto(
+            t, std::string("SELECT A.MON$ATTACHMENT_ID, A.MON$REMOTE_HOST, A.MON$REMOTE_PID, "
+                           "A.MON$REMOTE_PROCESS, A.MON$TIMESTAMP FROM MON$CONTEXT_VARIABLES V "
+                           "JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID = V.MON$ATTACHMENT_ID "
+                           "WHERE V.MON$VARIABLE_NAME = '") +
+                   kVariableReclamo + "' AND V.MON$VARIABLE_VALUE = " + Citar(sentencia_));
+        s.recorrer(conexion_.atachado(), t, [&](const std::vector<Valor>& v) {
+            if (r) return;
+            Titular h;
+            h.conexion = v[0].comoEntero();
+            h.equipo = v[1].esNulo() ? std::string() : v[1].comoTexto();
+            h.proceso = v[2].esNulo() ? 0 : v[2].comoEntero();
+            h.programa = v[3].esNulo() ? std::string() : v[3].comoTexto();
+            const std::string cuando = v[4].comoTexto();  // YYYY-MM-DD HH:MM:SS...
+            h.desde = cuando.size() >= 16 ? cuando.substr(11, 5) : cuando;
+            r = h;
+        });
+    } catch (const ErrorBaseDatos&) {
+        Deshacer(t, conexion_);
+        return std::nullopt;  // the monitoring tables are not open to this user
+    }
+    Deshacer(t, conexion_);
+    return r;
+}
+
+namespace {
+
+bool Abandonado(const Reclamo::Titular& t) {
+    return !t.equipo.empty() && t.equipo == EsteEquipo() && !ProcesoVivo(t.proceso, t.programa);
+}
+
+}  // namespace
+
+void TerminarCorridasMuertas(Conexion& conexion) {
+    const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency};
+    Firebird::ITransaction* t = conexion.iniciarTransaccion(tpb, sizeof tpb);
+    std::vector<Reclamo::Titular> muertas;
+    try {
+        Sentencia& s = conexion.prepararTexto(
+            t, "SELECT MON$ATTACHMENT_ID, MON$REMOTE_HOST, MON$REMOTE_PID, MON$REMOTE_PROCESS "
+               "FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+               "MON$REMOTE_HOST = " +
+                   Citar(EsteEquipo()));
+        s.recorrer(conexion.atachado(), t, [&](const std::vector<Valor>& v) {
+            Reclamo::Titular h;
+            h.conexion = v[0].comoEntero();
+            h.equipo = v[1].esNulo() ? std::string() : v[1].comoTexto();
+            h.proceso = v[2].esNulo() ? 0 : v[2].comoEntero();
+            h.programa = v[3].esNulo() ? std::string() : v[3].comoTexto();
+            const std::string nombre = h.programa.substr(h.programa.find_last_of("/\\") + 1);
+            if ((nombre == "envio" || nombre == "recepcion") && Abandonado(h)) muertas.push_back(h);
+        });
+    } catch (const ErrorConexionPerdida&) {
+        throw;
+    } catch (const ErrorBaseDatos&) {
+        // the monitoring tables are not open to this user
+    }
+    Deshacer(t, conexion);
+    for (const Reclamo::Titular& h : muertas) {
+        Firebird::ITransaction* borrar =
+            conexion.iniciarTransaccion(kTpbReclamo, sizeof kTpbReclamo);
+        try {
+            conexion
+                .prepararTexto(borrar, "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " +
+                                           std::to_string(h.conexion))
+                .ejecutar(borrar);
+            fb::Estado st(&conexion.vigilada());
+            borrar->commit(&st);
+        } catch (const ErrorConexionPerdida&) {
+            throw;
+        } catch (const ErrorBaseDatos&) {
+            Deshacer(borrar, conexion);
+            return;  // not this user's to end
+        }
+    }
+}
+
+bool Reclamo::liberarAbandonado(const Titular& titular) {
+    if (!Abandonado(titular)) return false;
+    Firebird::ITransaction* t = conexion_.iniciarTransaccion(kTpbReclamo, sizeof kTpbReclamo);
+    try {
+        conexion_
+            .prepararTexto(t, "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " +
+                                  std::to_string(titular.conexion))
+            .ejecutar(t);
+        fb::Estado st(&conexion_.vigilada());
+        t->commit(&st);
+        return true;
+    } catch (const ErrorBaseDatos&) {
+        // Only an administrator of the server or the database's owner may end another
+        // connection, the user's own included.
+        Deshacer(t, conexion_);
+        return false;
     }
 }
 
 Reclamo::~Reclamo() {
-    Deshacer(transaccion_);
+    Deshacer(transaccion_, conexion_);
 }
 
 std::string SentenciaReclamoCompania(const std::string& compania) {
@@ -73,15 +230,14 @@ std::string SentenciaReclamoCompania(const std::string& compania) {
 std::unique_ptr<Reclamo> ReclamarEnvio(const DatosAcceso& acceso, const std::string& companiaOrigen,
                                        Dialogos& dialogos) {
     return Reclamar(UbicacionGeneral(acceso.servidorOrigen), acceso,
-                    SentenciaReclamoCompania(companiaOrigen), kEnvioEnCurso + companiaOrigen + ".",
+                    SentenciaReclamoCompania(companiaOrigen), kEnvioEnCurso + companiaOrigen,
                     dialogos);
 }
 
 std::unique_ptr<Reclamo> ReclamarRecepcion(const DatosAcceso& acceso,
                                            const std::string& companiaOrigen, Dialogos& dialogos) {
     return Reclamar(UbicacionEnvio(acceso.servidorOrigen, companiaOrigen), acceso,
-                    kSentenciaReclamoArchivoEnvio, kRecepcionEnCurso + companiaOrigen + ".",
-                    dialogos);
+                    kSentenciaReclamoArchivoEnvio, kRecepcionEnCurso + companiaOrigen, dialogos);
 }
 
 }  // namespace velmora

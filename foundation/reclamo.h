@@ -3,10 +3,14 @@
 // workstations). The claim is a row updated, without waiting, by a connection of the run's
 // own in a transaction kept open for the run's length and rolled back at its end: the
 // database server holds it, on any workstation, and lets it go when the run ends or its
-// process dies. Nothing is changed by it.
+// process dies. Nothing is changed by it. The claiming connection names itself in a session
+// variable, so that a later run can tell who holds the claim, and end a holder whose process
+// died while the server still keeps its connection.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/datos_acceso.h"
@@ -30,10 +34,27 @@ class Reclamo {
     // Another run holds the row: this one has claimed nothing.
     bool ocupado() const { return ocupado_; }
 
+    // Who holds the claim that this one could not take, as the server's monitoring tables
+    // show the connection that took it (only a user's own connections are shown to it, every
+    // connection to SYSDBA).
+    struct Titular {
+        int64_t conexion = 0;  // MON$ATTACHMENT_ID
+        std::string equipo;    // the workstation's name, as its client gave it
+        int64_t proceso = 0;   // its process id there
+        std::string programa;  // its program's path
+        std::string desde;     // HH:MM, when it connected
+    };
+    std::optional<Titular> titular();
+    // A holder on this workstation whose process is gone: its connection outlived it on the
+    // server (a link that went silent keeps the server's side of it open). Ends that
+    // connection, and with it the claim; true when it could.
+    bool liberarAbandonado(const Titular& titular);
+
   private:
     Conexion conexion_{"Reclamo"};
     Firebird::ITransaction* transaccion_ = nullptr;
     bool ocupado_ = false;
+    std::string sentencia_;  // of a claim that another holds
 };
 
 // The claimed rows: the origin company's row of the general database's company list for a
@@ -43,6 +64,13 @@ std::string SentenciaReclamoCompania(const std::string& compania);
 inline constexpr char kSentenciaReclamoArchivoEnvio[] =
     "UPDATE AUDITORIA SET AUDI_ENVIO = AUDI_ENVIO WHERE AUDI_ID = "
     "(SELECT MIN(AUDI_ID) FROM AUDITORIA)";
+
+// The connections that a run of this workstation left on the server behind it when its
+// process died while its link was silent: the server keeps them (and what their transactions
+// hold: the locks of an uncommitted group) until it notices. Those of `conexion`'s database
+// whose program (envio, recepcion) is gone are ended, where the user may (an administrator of
+// the server or the database's owner); otherwise they are left to the server.
+void TerminarCorridasMuertas(Conexion& conexion);
 
 // The claims of the two runs, taken right after the run's connections and before it writes
 // anything: null when another run holds it, after saying so through `dialogos`.

@@ -44,7 +44,7 @@ size_t LargoAjustado(const std::string& t, size_t maximo) {
 }
 
 std::string LeerBlob(IAttachment* att, ITransaction* tra, ISC_QUAD id) {
-    fb::Estado st;
+    fb::Estado st(Vigilada::De(att));
     fb::Ref<IBlob> blob(att->openBlob(&st, tra, &id, 0, nullptr));
     std::string bytes;
     char trozo[32768];
@@ -59,7 +59,7 @@ std::string LeerBlob(IAttachment* att, ITransaction* tra, ISC_QUAD id) {
 }
 
 ISC_QUAD EscribirBlob(IAttachment* att, ITransaction* tra, const std::string& bytes) {
-    fb::Estado st;
+    fb::Estado st(Vigilada::De(att));
     ISC_QUAD id{};
     fb::Ref<IBlob> blob(att->createBlob(&st, tra, &id, 0, nullptr));
     for (size_t hecho = 0; hecho < bytes.size();) {
@@ -338,8 +338,9 @@ void Mensaje::escribir(unsigned i, const Valor& bruto, IAttachment* att, ITransa
     }
 }
 
-Sentencia::Sentencia(IAttachment* att, ITransaction* tra, const std::string& texto) {
-    fb::Estado st;
+Sentencia::Sentencia(IAttachment* att, ITransaction* tra, const std::string& texto)
+    : vigilada_(Vigilada::De(att)) {
+    fb::Estado st(vigilada_);
     sentencia_ = fb::Ref<IStatement>(att->prepare(&st, tra, unsigned(texto.size()), texto.c_str(),
                                                   3, IStatement::PREPARE_PREFETCH_METADATA));
     entrada.describir(sentencia_->getInputMetadata(&st));
@@ -354,7 +355,7 @@ void Sentencia::liberar() noexcept {
     entrada.metadatos.Soltar();
     salida.metadatos.Soltar();
     try {
-        fb::Estado st;
+        fb::Estado st(vigilada_);
         sentencia_.Terminar([&](IStatement* s) { s->free(&st); });
     } catch (...) {
         // The connection is gone or going: the reference was released by Terminar.
@@ -362,7 +363,7 @@ void Sentencia::liberar() noexcept {
 }
 
 void Sentencia::ejecutar(ITransaction* tra) {
-    fb::Estado st;
+    fb::Estado st(vigilada_);
     const Mensaje& in = entradaEnUso();
     bool conEntrada = in.cantidad() > 0, conSalida = salida.cantidad() > 0;
     sentencia_->execute(&st, tra, conEntrada ? in.metadatos.get() : nullptr,
@@ -373,7 +374,7 @@ void Sentencia::ejecutar(ITransaction* tra) {
 
 uint64_t Sentencia::ejecutarContando(ITransaction* tra) {
     ejecutar(tra);
-    fb::Estado st;
+    fb::Estado st(vigilada_);
     return sentencia_->getAffectedRecords(&st);
 }
 
@@ -411,12 +412,21 @@ void Sentencia::fijarLiterales(const std::vector<Valor>& valores, IAttachment* a
 }
 
 fb::Ref<Firebird::IResultSet> Sentencia::abrirCursor(Firebird::ITransaction* tra) {
-    fb::Estado st;
+    fb::Estado st(vigilada_);
     const Mensaje& in = entradaEnUso();
     return fb::Ref<Firebird::IResultSet>(sentencia_->openCursor(
         &st, tra, in.cantidad() ? in.metadatos.get() : nullptr,
         in.cantidad() ? const_cast<unsigned char*>(in.buffer.data()) : nullptr,
         salida.metadatos.get(), 0));
+}
+
+void CerrarSinFallar(fb::Ref<Firebird::IResultSet>& cursor) noexcept {
+    try {
+        fb::Estado st;
+        cursor.Terminar([&](Firebird::IResultSet* c) { c->close(&st); });
+    } catch (...) {
+        // the connection is gone: the reference was released by Terminar
+    }
 }
 
 bool SepararLiterales(const std::string& texto, std::string& plantilla,

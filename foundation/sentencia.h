@@ -66,6 +66,7 @@ class Sentencia {
     const Mensaje& entradaEnUso() const { return conLiterales_ ? literales_ : entrada; }
 
     fb::Ref<Firebird::IStatement> sentencia_;
+    Vigilada* vigilada_;  // of the statement's connection
     Mensaje literales_;
     std::vector<int> formaLiterales_;  // text length (> 0) or decimal scale - 1 (<= -1)
     bool conLiterales_ = false;
@@ -77,19 +78,29 @@ class Sentencia {
 bool SepararLiterales(const std::string& texto, std::string& plantilla,
                       std::vector<Valor>& valores);
 
+// Closes a cursor whose reading failed; never throws.
+void CerrarSinFallar(fb::Ref<Firebird::IResultSet>& cursor) noexcept;
+
 // Normalises a value to the kind of a field: what asignar() stores.
 Valor AjustarA(const Campo& campo, const Valor& v);
 
 template <class F>
 void Sentencia::recorrerMensajes(Firebird::ITransaction* tra, F&& mensaje) {
-    fb::Estado st;
+    fb::Estado st(vigilada_);
     const Mensaje& in = entradaEnUso();
     fb::Ref<Firebird::IResultSet> cursor(sentencia_->openCursor(
         &st, tra, in.cantidad() ? in.metadatos.get() : nullptr,
         in.cantidad() ? const_cast<unsigned char*>(in.buffer.data()) : nullptr,
         salida.metadatos.get(), 0));
-    while (cursor->fetchNext(&st, salida.buffer.data()) == Firebird::IStatus::RESULT_OK)
-        mensaje(static_cast<const unsigned char*>(salida.buffer.data()));
+    try {
+        while (cursor->fetchNext(&st, salida.buffer.data()) == Firebird::IStatus::RESULT_OK)
+            mensaje(static_cast<const unsigned char*>(salida.buffer.data()));
+    } catch (...) {
+        // Closed with the failure: the statement stays prepared, and a cursor left open on it
+        // would make its next use fail ("Attempt to reopen an open cursor") and hide this error.
+        CerrarSinFallar(cursor);
+        throw;
+    }
     cursor.Terminar([&](Firebird::IResultSet* c) { c->close(&st); });
 }
 

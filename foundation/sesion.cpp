@@ -10,8 +10,10 @@
 
 #include "foundation/detencion.h"
 #include "foundation/fb_api.h"
+#include "foundation/pausa_prueba.h"
 #include "foundation/sentencia.h"
 #include "foundation/texto.h"
+#include "foundation/vigilancia.h"
 
 namespace velmora {
 
@@ -44,11 +46,13 @@ std::string Identificador(const std::string& nombre) {
 
 // Ends a transaction where its owner goes away or gives its work up, so it never throws:
 // a failure means that the server has ended it already (a lost connection).
-void TerminarSinFallar(ITransaction*& transaccion, bool confirmar) noexcept {
+void TerminarSinFallar(ITransaction*& transaccion, bool confirmar,
+                       Vigilada* vigilada) noexcept {
     if (!transaccion) return;
     fb::Ref<ITransaction> t(std::exchange(transaccion, nullptr));
+    if (vigilada && vigilada->perdida()) return;  // ended with the connection
     try {
-        fb::Estado st;
+        fb::Estado st(vigilada);
         t.Terminar([&](ITransaction* x) {
             if (confirmar)
                 x->commit(&st);
@@ -62,18 +66,19 @@ void TerminarSinFallar(ITransaction*& transaccion, bool confirmar) noexcept {
 // A transaction of the session layer's own: committed explicitly, rolled back otherwise.
 class TransaccionPropia {
   public:
-    explicit TransaccionPropia(ITransaction* t) : t_(t) {}
+    TransaccionPropia(ITransaction* t, Vigilada& vigilada) : t_(t), vigilada_(vigilada) {}
     ~TransaccionPropia() { deshacer(); }
     ITransaction* get() const { return t_; }
     void confirmar() {
         fb::Ref<ITransaction> t(std::exchange(t_, nullptr));
-        fb::Estado st;
+        fb::Estado st(&vigilada_);
         t.Terminar([&](ITransaction* x) { x->commit(&st); });
     }
-    void deshacer() noexcept { TerminarSinFallar(t_, false); }
+    void deshacer() noexcept { TerminarSinFallar(t_, false, &vigilada_); }
 
   private:
     ITransaction* t_;
+    Vigilada& vigilada_;
 };
 
 const Valor kNulo;
@@ -121,17 +126,12 @@ void FilaLectura::camposCambiados() {
 
 // ---------------------------------------------------------------- Conexion
 
-Conexion::Conexion(std::string nombre) : nombre_(std::move(nombre)) {}
+Conexion::Conexion(std::string nombre) : nombre_(std::move(nombre)), vigilada_(nombre_) {}
 
 Conexion::~Conexion() {
-    liberarSentencias();
-    if (atachado_) {
-        fb::Ref<IAttachment> a(std::exchange(atachado_, nullptr));
-        try {
-            fb::Estado st;
-            a.Terminar([&](IAttachment* x) { x->detach(&st); });
-        } catch (...) {
-        }
+    try {
+        desconectarConexion();
+    } catch (...) {
     }
 }
 
@@ -161,25 +161,42 @@ void Conexion::conectar() {
     dpb->insertBytes(&st, isc_dpb_password, clave.data(), unsigned(clave.size()));
     dpb->insertString(&st, isc_dpb_lc_ctype, "NONE");
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    // The handshake with a server that does not answer is bounded; once connected, the
+    // watch bounds every call (foundation/vigilancia.h).
+    if (const int espera = EsperaConexion(); espera > 0)
+        dpb->insertInt(&st, isc_dpb_connect_timeout, espera);
     fb::Ref<IProvider> proveedor(fb::Maestro()->getDispatcher());
     // The client takes SIGINT and SIGTERM at its first connection attempt; a stop request
     // of the program's takes them back (nothing happens where there is none).
     struct Retomar {
         ~Retomar() { RetomarSenales(); }
     } retomar;
+    PausaDePrueba("conexion");
     try {
         atachado_ = proveedor->attachDatabase(&st, ubicacion.c_str(), dpb->getBufferLength(&st),
                                               dpb->getBuffer(&st));
     } catch (const ErrorBaseDatos& error) {
         throw ErrorConexion(error, nombre_, ubicacion_);
     }
+    vigilada_.vigilar(atachado_, ubicacion_);
 }
 
 void Conexion::desconectar() {
+    desconectarConexion();
+}
+
+void Conexion::desconectarConexion() {
     liberarSentencias();
     if (!atachado_) return;
+    PausaDePrueba("liberacion");
     fb::Ref<IAttachment> a(std::exchange(atachado_, nullptr));
-    fb::Estado st;
+    struct Dejar {  // out of the watch whatever the detach does
+        Vigilada& v;
+        ~Dejar() { v.dejar(); }
+    } dejar{vigilada_};
+    // A connection that the watch cut, or that the server lost, has nothing to detach.
+    if (vigilada_.perdida()) return;
+    fb::Estado st(&vigilada_);
     a.Terminar([&](IAttachment* x) { x->detach(&st); });
 }
 
@@ -265,7 +282,7 @@ Sentencia& Conexion::prepararTexto(ITransaction* transaccion, const std::string&
 }
 
 ITransaction* Conexion::iniciarTransaccion(const unsigned char* tpb, unsigned largo) {
-    fb::Estado st;
+    fb::Estado st(&vigilada_);
     return atachado()->startTransaction(&st, largo, tpb);
 }
 
@@ -298,16 +315,25 @@ void Transaccion::cerrarFlujos() noexcept {
 void Transaccion::confirmar() {
     cerrarFlujos();
     if (!manejador_) return;
+    // Over a lost connection the server has ended the transaction already.
+    if (sesion_.vigilada().perdida()) {
+        std::exchange(manejador_, nullptr)->release();
+        return;
+    }
     fb::Ref<ITransaction> t(std::exchange(manejador_, nullptr));
-    fb::Estado st;
+    fb::Estado st(&sesion_.vigilada());
     t.Terminar([&](ITransaction* x) { x->commit(&st); });
 }
 
 void Transaccion::deshacer() {
     cerrarFlujos();
     if (!manejador_) return;
+    if (sesion_.vigilada().perdida()) {
+        std::exchange(manejador_, nullptr)->release();
+        return;
+    }
     fb::Ref<ITransaction> t(std::exchange(manejador_, nullptr));
-    fb::Estado st;
+    fb::Estado st(&sesion_.vigilada());
     t.Terminar([&](ITransaction* x) { x->rollback(&st); });
 }
 
@@ -332,11 +358,12 @@ struct Consulta::Flujo {
     fb::Ref<IResultSet> cursor;
     IAttachment* atachado = nullptr;
     ITransaction* transaccion = nullptr;
+    Vigilada* vigilada = nullptr;
 
     ~Flujo() { cerrar(); }
     void cerrar() noexcept {
         try {
-            fb::Estado st;
+            fb::Estado st(vigilada);
             cursor.Terminar([&](IResultSet* c) { c->close(&st); });
         } catch (...) {
         }
@@ -357,6 +384,7 @@ void Consulta::abrirFlujo() {
     auto flujo = std::make_unique<Flujo>();
     flujo->transaccion = transaccion_.manejador();
     flujo->atachado = sesion.atachado();
+    flujo->vigilada = &sesion.vigilada();
     flujo->sentencia = std::make_unique<Sentencia>(flujo->atachado, flujo->transaccion, texto_);
     campos_ = flujo->sentencia->salida.campos;
     flujo->cursor = flujo->sentencia->abrirCursor(flujo->transaccion);
@@ -374,15 +402,22 @@ void Consulta::siguiente() {
     }
     if (finFlujo_) return;
     Mensaje& salida = flujo_->sentencia->salida;
-    fb::Estado st;
-    if (flujo_->cursor->fetchNext(&st, salida.buffer.data()) != IStatus::RESULT_OK) {
+    try {
+        fb::Estado st(flujo_->vigilada);
+        if (flujo_->cursor->fetchNext(&st, salida.buffer.data()) != IStatus::RESULT_OK) {
+            finFlujo_ = true;
+            flujo_->cerrar();
+            return;
+        }
+        leida_.resize(campos_.size());
+        for (unsigned i = 0; i < campos_.size(); ++i)
+            leida_[i] = salida.leer(i, flujo_->atachado, flujo_->transaccion);
+    } catch (...) {
+        // The cursor goes with the failure, so that nothing later meets it still open.
         finFlujo_ = true;
         flujo_->cerrar();
-        return;
+        throw;
     }
-    leida_.resize(campos_.size());
-    for (unsigned i = 0; i < campos_.size(); ++i)
-        leida_[i] = salida.leer(i, flujo_->atachado, flujo_->transaccion);
     ++actual_;
 }
 
@@ -584,7 +619,7 @@ ITransaction* SesionDestino::escrituraGrupo() {
 
 void SesionDestino::deshacerGrupo() noexcept {
     puntoEntrada_ = false;
-    TerminarSinFallar(grupo_, false);
+    TerminarSinFallar(grupo_, false, &vigilada());
 }
 
 GrupoEntradas::GrupoEntradas(SesionDestino& sesion) : sesion_(sesion) {
@@ -608,14 +643,14 @@ void GrupoEntradas::confirmar() {
     if (!sesion_.grupo_) return;
     // A commit that fails (a stop request's cancellation among others) leaves the group's
     // transaction as it was, to be committed again or rolled back: never dropped, as if done.
-    fb::Estado st;
+    fb::Estado st(&sesion_.vigilada());
     sesion_.grupo_->commit(&st);
     sesion_.grupo_ = nullptr;  // the client has released it
     sesion_.puntoEntrada_ = false;
 }
 
 void SesionDestino::terminarLectura() noexcept {
-    TerminarSinFallar(lectura_, true);
+    TerminarSinFallar(lectura_, true, &vigilada());
 }
 
 ITransaction* SesionDestino::iniciarEscritura() {
@@ -628,7 +663,7 @@ void SesionDestino::ejecutar(const std::string& texto) {
         prepararTexto(grupo, texto).ejecutar(grupo);
         return;
     }
-    TransaccionPropia t(iniciarEscritura());
+    TransaccionPropia t(iniciarEscritura(), vigilada());
     prepararTexto(t.get(), texto).ejecutar(t.get());
     t.confirmar();
 }
@@ -1011,7 +1046,7 @@ int ConjuntoEditable::aplicar(int /*maximoErrores: always 0 here*/) {
         if (!unaInsercion)
             sesion_->preparar(grupo, fallo ? kVolverAlPunto : kSoltarPunto).ejecutar(grupo);
     } else {
-        TransaccionPropia t(sesion_->iniciarEscritura());
+        TransaccionPropia t(sesion_->iniciarEscritura(), sesion_->vigilada());
         fallo = aplicarCambios(t.get());
         if (fallo)
             t.deshacer();

@@ -26,6 +26,7 @@
 
 #include "foundation/error.h"
 #include "foundation/valor.h"
+#include "foundation/vigilancia.h"
 
 namespace Firebird {
 class IAttachment;
@@ -112,6 +113,8 @@ class Conexion {
     const std::string& usuario() const { return usuario_; }
     void clave(std::string valor) { clave_ = std::move(valor); }
 
+    // A connection through a server waits at most the watch's bound for the server's
+    // handshake (foundation/vigilancia.h).
     void conectar();
     virtual void desconectar();
     bool conectada() const { return atachado_ != nullptr; }
@@ -134,12 +137,16 @@ class Conexion {
     std::function<void(const std::string& texto)> monitor;
     Firebird::ITransaction* iniciarTransaccion(const unsigned char* tpb, unsigned largo);
     size_t sentenciasPreparadas() const { return recientes_.size(); }
+    // The watch over this connection's calls: every call of the session layer goes through it.
+    Vigilada& vigilada() { return vigilada_; }
 
   protected:
     void liberarSentencias() noexcept;
 
   private:
+    void desconectarConexion();
     std::string nombre_, ubicacion_, usuario_, clave_;
+    Vigilada vigilada_;
     Firebird::IAttachment* atachado_ = nullptr;
     // Prepared statements, most recently used first.
     using Preparada = std::pair<std::string, std::unique_ptr<Sentencia>>;

@@ -52,6 +52,9 @@ ResultadoRecepcion SpeedButton1Click(const ParametrosRecepcion& p, ComponentesRe
     ConectarConClave(c.dbEnvio, UbicacionCompania(a.servidorDestino, p.companiaDestino),
                      a.usuarioDestino, a.claveDestino);
     c.dbEnvio.esperaBloqueo(p.esperaBloqueo);
+    // What a run that died on a silent link left on the destination's server (its group's
+    // locks) goes before this one writes.
+    TerminarCorridasMuertas(c.dbEnvio);
 
     // The journal is read through one snapshot, as a stream: counted first, for the progress.
     const std::string diario = SentenciaDiario(p.todoElEnvio, kTodoElEnvio, p.desde, p.hasta);

@@ -66,6 +66,7 @@ struct ResultadoRecepcion {
     int noSeleccionadas = 0;  // visited, but their type is not marked (or not in the list)
     bool detenido = false;      // "&No" to "Continuar?"
     bool interrumpido = false;  // ended by a stop request
+    bool conexionPerdida = false;  // ended by a connection lost while in use
 };
 
 // "Enviar" of the receiver. Errors outside an apply (a connection, a transfer file that is

@@ -25,6 +25,7 @@
 #include "tests/soporte/dialogos_grabados.h"
 #include "tests/soporte/escenario_envio.h"
 #include "tests/soporte/proceso.h"
+#include "tests/soporte/relevo.h"
 
 namespace velmora {
 namespace {
@@ -642,7 +643,13 @@ TEST_F(Programada, UnEnvioEnCursoDesdeLaMismaCompaniaDetieneAlOtro) {
     Salida s = ejecutar(a, entorno());
 
     EXPECT_EQ(s.estado, 2);
-    EXPECT_EQ(s.errores, kCredenciales + "Ya hay un envío en curso desde la compañía 001.\n");
+    // The holder is named: this test's own process, on this workstation.
+    EXPECT_TRUE(std::regex_match(
+        s.errores, std::regex(kCredenciales +
+                              "Ya hay un envío en curso desde la compañía 001 \\(equipo [^,]+, "
+                              "proceso " +
+                              std::to_string(getpid()) + ", desde [0-9]{2}:[0-9]{2}\\)\\.\n")))
+        << s.errores;
     EXPECT_FALSE(fs::exists(e.instalacion.ruta("ENVIO.TXT")));
     EXPECT_FALSE(fs::exists(e.instalacion.ruta("datos/002/envio.fdb")));
     EXPECT_EQ(marcas(), "NN");
@@ -650,9 +657,12 @@ TEST_F(Programada, UnEnvioEnCursoDesdeLaMismaCompaniaDetieneAlOtro) {
     const ResultadoEnvio ventana = e.enviar();
     EXPECT_FALSE(ventana.iniciado);
     ASSERT_FALSE(e.dialogos.llamadas().empty());
-    EXPECT_EQ(e.dialogos.llamadas().back(),
-              Mensaje("Ya hay un env\xEDo en curso desde la compa\xF1\xED"
-                      "a 001."));
+    const std::string ocupado = e.dialogos.llamadas().back().texto;
+    EXPECT_TRUE(ocupado.starts_with("Ya hay un env\xEDo en curso desde la compa\xF1\xED"
+                                    "a 001 (equipo ") &&
+                ocupado.ends_with(").") &&
+                ocupado.find("proceso " + std::to_string(getpid())) != std::string::npos)
+        << ocupado;
     // A send from another company is not held back.
     EXPECT_EQ(ejecutar(argumentos({"--instalacion", e.instalacion.raiz()}, "002", "001"), entorno())
                   .estado,
@@ -694,9 +704,11 @@ TEST_F(Programada, UnaRecepcionEnCursoDetieneALaOtraYNoAlEnvio) {
         ASSERT_TRUE(reclamo);
         Salida s = ejecutar(recibir, entorno(), VELMORA_RECEPCION_PROGRAMA);
         EXPECT_EQ(s.estado, 2);
-        EXPECT_TRUE(s.errores.ends_with(
-            "Ya hay una recepción en curso del archivo de envío de la compañía 002.\n"))
+        EXPECT_NE(s.errores.find("Ya hay una recepción en curso del archivo de envío de la "
+                                 "compañía 002 (equipo "),
+                  std::string::npos)
             << s.errores;
+        EXPECT_TRUE(s.errores.ends_with(")\n")) << s.errores;
         EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS"), (Filas{{"0"}}));
     }
     {
@@ -707,6 +719,233 @@ TEST_F(Programada, UnaRecepcionEnCursoDetieneALaOtraYNoAlEnvio) {
         EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS"), (Filas{{"1"}}));
     }
 }
+
+
+// ---------------------------------------------------------------- a link that goes silent
+
+// The port of the tests' server (VELMORA_PRUEBAS_SERVIDOR is localhost/PORT).
+int PuertoServidorPruebas() {
+    const std::string s = prueba::ServidorPruebas();
+    return std::stoi(s.substr(s.find('/') + 1));
+}
+
+// Waits for the end of a process at most `limite`; kills it otherwise. The time it took.
+std::chrono::steady_clock::duration EsperarFin(Proceso& p, std::chrono::seconds limite) {
+    const auto desde = std::chrono::steady_clock::now();
+    while (!p.terminado() && std::chrono::steady_clock::now() - desde < limite)
+        std::this_thread::sleep_for(20ms);
+    const auto tardanza = std::chrono::steady_clock::now() - desde;
+    if (!p.terminado()) p.matar();
+    return tardanza;
+}
+
+struct CasoSilencio {
+    const char* nombre;
+    bool origen;  // the origin's link goes silent; otherwise the destination's
+};
+
+void PrintTo(const CasoSilencio& c, std::ostream* salida) {
+    *salida << c.nombre;
+}
+
+// Run as the server's administrator, as the crontab line of an installation may be: only an
+// administrator (or the database's owner) may end the connections a dead run left behind.
+class Silencio : public Programada, public ::testing::WithParamInterface<CasoSilencio> {
+  public:
+    Silencio() {
+        EjecutarSql(e.instalacion.ubicacion(e.acceso, "datos/general.fdb"),
+                    {"INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE) VALUES ('SYSDBA', 'Admin')"});
+    }
+    Entorno administrador() const {
+        return entorno({{"ISC_USER", "SYSDBA"}, {"ISC_PASSWORD", "masterkey"}});
+    }
+};
+
+// One side's link goes silent in the middle of an online send (nothing forwarded, nothing
+// closed): the run ends by itself within its bound (2 s of --espera-red and 1 s of
+// --espera-bloqueo), names the side it lost, exits 2 with its summary, and leaves whole
+// invoices only, each marked. The server still holds the dead run's connections (through the
+// origin's link, its claim on the company); the next run starts without anyone cleaning up and
+// converges: every invoice once and whole, every entry marked.
+TEST_P(Silencio, UnEnlaceQueCallaTerminaLaCorridaYLaSiguienteConverge) {
+    constexpr int kFacturas = 300;
+    facturas(kFacturas, 5);
+    prueba::Relevo relevo(PuertoServidorPruebas());
+    const std::string porRelevo =
+        "localhost/" + std::to_string(relevo.puerto()) + ":" + e.instalacion.raiz();
+    const bool origen = GetParam().origen;
+    auto envio = iniciar({"--desatendido", "--instalacion", e.instalacion.raiz(), "--en-linea",
+                          "--espera-red", "2", "--espera-bloqueo", "1",
+                          origen ? porRelevo : servidor(), "001",
+                          origen ? servidor() : porRelevo, "002"},
+                         administrador());
+    ASSERT_TRUE(prueba::EsperarLinea(
+        *envio, e.instalacion.ruta("ENVIO.TXT"), 0,
+        [](const std::string& l) { return l.find(",100,31,") != l.npos; }, 60s))
+        << envio->errores();
+    relevo.silenciar();
+
+    const auto tardanza = EsperarFin(*envio, 30s);
+
+    EXPECT_LT(tardanza, 10s);
+    const std::string errores = envio->errores();
+    EXPECT_EQ(envio->esperar(), 2) << errores;
+    const std::string perdida = std::string("Se perdió la conexión con el ") +
+                                (origen ? "origen" : "destino") + " (" + porRelevo;
+    EXPECT_NE(errores.find(perdida), std::string::npos) << errores;
+    EXPECT_NE(errores.find("el servidor no respondió en 3 segundos."), std::string::npos)
+        << errores;
+    std::smatch resumen;
+    const std::string ultima = UltimaLinea(errores);
+    ASSERT_TRUE(std::regex_match(
+        ultima, resumen,
+        std::regex("([0-9]+) entradas: ([0-9]+) enviadas, ([01]) fallidas, 0 no seleccionadas")))
+        << errores;
+    const int enviadas = std::stoi(resumen[2]);
+    EXPECT_GE(enviadas, 36);  // the 100th entry was visited: a group of 64 before it at least
+    EXPECT_LT(enviadas, kFacturas);
+    // The entry it was on, if any, has its line.
+    EXPECT_EQ(LeerArchivo(e.instalacion.ruta("ERRORES.TXT")).find("Se perdi\xF3 la conexi\xF3n") !=
+                  std::string::npos,
+              resumen[3] == "1");
+    // Whole invoices only, each of them marked; nothing of the group in flight.
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS"),
+              (Filas{{std::to_string(enviadas)}}));
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"),
+              (Filas{{std::to_string(5 * enviadas)}}));
+    EXPECT_EQ(Textos(e.origen(), "SELECT COUNT(*) FROM AUDITORIA WHERE AUDI_ENVIO = 'S'"),
+              (Filas{{std::to_string(enviadas)}}));
+
+    Salida siguiente =
+        ejecutar(argumentos({"--instalacion", e.instalacion.raiz(), "--en-linea"}), administrador());
+
+    EXPECT_EQ(siguiente.estado, 0) << siguiente.errores;
+    EXPECT_EQ(UltimaLinea(siguiente.errores),
+              std::to_string(kFacturas - enviadas) + " entradas: " +
+                  std::to_string(kFacturas - enviadas) +
+                  " enviadas, 0 fallidas, 0 no seleccionadas");
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*), COUNT(DISTINCT FACT_NUMERO) FROM FACTURAS"),
+              (Filas{{std::to_string(kFacturas), std::to_string(kFacturas)}}));
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"),
+              (Filas{{std::to_string(5 * kFacturas)}}));
+    EXPECT_EQ(marcas(), std::string(kFacturas, 'S'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Silencio,
+                         ::testing::Values(CasoSilencio{"Origen", true},
+                                           CasoSilencio{"Destino", false}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// A signal while a stop cannot reach the server (the link silent): the call is cut a few
+// seconds on, and the run ends with the signal's status and its summary.
+TEST_F(Programada, UnaSenalSobreUnEnlaceMudoTerminaLaCorrida) {
+    facturas(300, 5);
+    prueba::Relevo relevo(PuertoServidorPruebas());
+    const std::string porRelevo =
+        "localhost/" + std::to_string(relevo.puerto()) + ":" + e.instalacion.raiz();
+    auto envio = iniciar({"--desatendido", "--instalacion", e.instalacion.raiz(), "--en-linea",
+                          servidor(), "001", porRelevo, "002"},
+                         entorno());
+    ASSERT_TRUE(prueba::EsperarLinea(
+        *envio, e.instalacion.ruta("ENVIO.TXT"), 0,
+        [](const std::string& l) { return l.find(",100,31,") != l.npos; }, 60s))
+        << envio->errores();
+    relevo.silenciar();
+    std::this_thread::sleep_for(500ms);
+    envio->senalar(SIGTERM);
+
+    const auto tardanza = EsperarFin(*envio, 30s);
+
+    EXPECT_LT(tardanza, 8s);
+    const std::string errores = envio->errores();
+    EXPECT_EQ(envio->esperar(), 143) << errores;
+    std::smatch resumen;
+    const std::string ultima = UltimaLinea(errores);
+    ASSERT_TRUE(std::regex_match(
+        ultima, resumen,
+        std::regex("[0-9]+ entradas: ([0-9]+) enviadas, 0 fallidas, 0 no seleccionadas")))
+        << errores;
+    EXPECT_EQ(Textos(e.origen(), "SELECT COUNT(*) FROM AUDITORIA WHERE AUDI_ENVIO = 'S'"),
+              (Filas{{std::string(resumen[1])}}));
+}
+
+// ---------------------------------------------------------------- signals at named points
+
+struct CasoPunto {
+    const char* nombre;
+    const char* pausa;  // VELMORA_PRUEBAS_PAUSA
+    int senal;
+    bool empezada;  // the run had begun its journal: the summary is its last line
+};
+
+void PrintTo(const CasoPunto& c, std::ostream* salida) {
+    *salida << c.nombre;
+}
+
+class SenalEnUnPunto : public Programada, public ::testing::WithParamInterface<CasoPunto> {};
+
+// Through the server, a signal at each named point of a send ends the program within a few
+// seconds with 128 + its number, whole invoices only, each marked; and the next run converges.
+TEST_P(SenalEnUnPunto, TerminaProntoYLaSiguienteConverge) {
+    const CasoPunto& c = GetParam();
+    constexpr int kFacturas = 150;
+    facturas(kFacturas, 5);
+    const auto a = argumentos({"--instalacion", e.instalacion.raiz(), "--en-linea"});
+    auto envio = iniciar(a, entorno({{"VELMORA_PRUEBAS_PAUSA", c.pausa}}));
+    ASSERT_TRUE(prueba::EsperarLinea(
+        *envio, salidas() + "/stderr.txt", 0,
+        [](const std::string& l) { return l.rfind("pausa: ", 0) == 0; }, 60s))
+        << envio->errores();
+    envio->senalar(c.senal);
+
+    const auto tardanza = EsperarFin(*envio, 30s);
+
+    EXPECT_LT(tardanza, 5s);
+    const std::string errores = envio->errores();
+    EXPECT_EQ(envio->esperar(), 128 + c.senal) << errores;
+    int enviadas = 0;
+    if (c.empezada) {
+        std::smatch resumen;
+        const std::string ultima = UltimaLinea(errores);
+        ASSERT_TRUE(std::regex_match(
+            ultima, resumen,
+            std::regex("[0-9]+ entradas: ([0-9]+) enviadas, 0 fallidas, 0 no seleccionadas")))
+            << errores;
+        enviadas = std::stoi(resumen[1]);
+    } else {
+        EXPECT_TRUE(errores.ends_with(std::string("envio: detenido por ") +
+                                      (c.senal == SIGINT ? "SIGINT" : "SIGTERM") +
+                                      " antes de empezar\n"))
+            << errores;
+    }
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS"),
+              (Filas{{std::to_string(enviadas)}}));
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"),
+              (Filas{{std::to_string(5 * enviadas)}}));
+    EXPECT_EQ(Textos(e.origen(), "SELECT COUNT(*) FROM AUDITORIA WHERE AUDI_ENVIO = 'S'"),
+              (Filas{{std::to_string(enviadas)}}));
+
+    Salida siguiente = ejecutar(a, entorno());
+
+    EXPECT_EQ(siguiente.estado, 0) << siguiente.errores;
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*), COUNT(DISTINCT FACT_NUMERO) FROM FACTURAS"),
+              (Filas{{std::to_string(kFacturas), std::to_string(kFacturas)}}));
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"),
+              (Filas{{std::to_string(5 * kFacturas)}}));
+    EXPECT_EQ(marcas(), std::string(kFacturas, 'S'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Puntos, SenalEnUnPunto,
+    ::testing::Values(
+        // The sign-in's first connection, then the run's own ones (origin, claim, destination).
+        CasoPunto{"InicioDeSesion", "conexion:1", SIGINT, false},
+        CasoPunto{"ConexionDelDestino", "conexion:6", SIGTERM, false},
+        CasoPunto{"EnMedioDeUnGrupo", "entrada:30", SIGTERM, true},
+        CasoPunto{"EnLaConfirmacionDeUnGrupo", "confirmacion:1", SIGINT, true},
+        CasoPunto{"TrasLaUltimaEntrada", "final", SIGTERM, true},
+        CasoPunto{"EnLaLiberacion", "liberacion:2", SIGINT, true}),
+    [](const auto& info) { return std::string(info.param.nombre); });
 
 }  // namespace
 }  // namespace velmora

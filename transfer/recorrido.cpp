@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "foundation/errores.h"
+#include "foundation/pausa_prueba.h"
 #include "transfer/corrida.h"
 #include "transfer/grupo.h"
 
@@ -249,14 +251,26 @@ ConteoRecorrido RecorrerDiario(Recorrido& r) {
 
     MarcasPendientes porMarcar;  // committed, their marks waiting for the end (offline)
 
+    // Entries done but left unmarked by a lost connection count as not done.
+    auto descontar = [&](const std::vector<Pendiente>& hechas) {
+        for (const Pendiente& h : hechas)
+            if (h.copiada) --conteo.copiadas;
+    };
+
     // Commits the group, then marks its entries (offline, at the end of the run).
     auto cerrarGrupo = [&](bool preguntar, bool final) {
+        PausaDePrueba("confirmacion");
         SinCancelacion([&] { grupo.confirmar(); });
         std::vector<Pendiente> hechas = std::move(enGrupo);
         enGrupo.clear();
         if (!r.marcas) return;
         if (!r.marcarAlFinal) {
-            marcar(hechas, preguntar);
+            try {
+                marcar(hechas, preguntar);
+            } catch (const ErrorConexionPerdida&) {
+                descontar(hechas);
+                throw;
+            }
             return;
         }
         for (const Pendiente& h : hechas) porMarcar.agregar(h);
@@ -279,6 +293,41 @@ ConteoRecorrido RecorrerDiario(Recorrido& r) {
         }
     };
 
+    // The entry in progress, for the line of a connection lost under it.
+    std::optional<EntradaAuditoria> enCurso;
+    const TipoDocumento* tipoEnCurso = nullptr;
+
+    // Nothing more goes on a lost connection. The destination's group went with its
+    // transaction (or goes now, rolled back); offline the finished groups are in the file,
+    // and their marks follow when the origin can still take them.
+    auto perderConexion = [&](const ErrorConexionPerdida& perdida) noexcept {
+        descontar(enGrupo);
+        enGrupo.clear();
+        try {
+            if (r.marcas && r.marcarAlFinal && !r.marcas->conexion().vigilada().perdida())
+                porMarcar.vaciar(size_t(kEntradasPorGrupo) * 16,
+                                 [&](const std::vector<Pendiente>& lote) { marcar(lote, false); });
+        } catch (...) {
+            // the origin went too: those entries stay unmarked, and go again
+        }
+        try {
+            avisos.soltar();
+            if (perdida.porDetencion()) {
+                conteo.interrumpido = true;
+                return;
+            }
+            conteo.conexionPerdida = TextoConexionPerdida(perdida);
+            if (enCurso && tipoEnCurso) {
+                ++conteo.fallidas;
+                archivo_errores(r.directorio, r.usuario,
+                                MensajeFallo(*enCurso, *tipoEnCurso) + ": " +
+                                    conteo.conexionPerdida);
+            }
+        } catch (...) {
+        }
+    };
+
+    if (r.detencion) r.detencion->empezar();
     try {
         for (; !r.qAuditor.fin(); r.qAuditor.siguiente()) {
             if (r.detencion && r.detencion->solicitada()) {
@@ -303,14 +352,19 @@ ConteoRecorrido RecorrerDiario(Recorrido& r) {
             grupo.iniciarEntrada();
             avisos.retener();
             bool fallo = false;
-            {
+            try {
                 SolicitudDetencion::Espera espera(r.detencion, r.destino);
                 if (!filtrada)
                     fallo = DespacharEntrada(e, r.opciones, r.copia, avisos,
                                              tipo->nombre + " " + e.codigo);
                 if (!fallo && r.copiarAuditoria && r.copiarAuditoria()) fallo = true;
                 if (fallo) grupo.deshacerEntrada();
+            } catch (const ErrorConexionPerdida&) {
+                enCurso = e;
+                tipoEnCurso = tipo;
+                throw;
             }
+            PausaDePrueba("entrada");
 
             if (!fallo) {
                 ++(filtrada ? conteo.noSeleccionadas : conteo.copiadas);
@@ -334,6 +388,9 @@ ConteoRecorrido RecorrerDiario(Recorrido& r) {
             if (conteo.detenido) break;
         }
         cerrarGrupo(false, true);
+        PausaDePrueba("final");
+    } catch (const ErrorConexionPerdida& perdida) {
+        perderConexion(perdida);
     } catch (const ErrorBaseDatos& error) {
         if (!error.esCancelacion() || !r.detencion || !r.detencion->solicitada()) {
             conservarTerminadas();
@@ -359,6 +416,7 @@ std::string MensajeConcluido(const std::string& texto, const ConteoRecorrido& co
     if (conteo.fallidas > 0) m += " (ver " + archivoErrores + ")";
     m += "\nNo seleccionadas: " + std::to_string(conteo.noSeleccionadas);
     if (conteo.interrumpido) m += "\nProceso interrumpido: detenido por el usuario.";
+    if (!conteo.conexionPerdida.empty()) m += "\nProceso interrumpido: " + conteo.conexionPerdida;
     return m;
 }
 
