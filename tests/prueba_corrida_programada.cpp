@@ -708,7 +708,7 @@ TEST_F(Programada, UnaRecepcionEnCursoDetieneALaOtraYNoAlEnvio) {
                                  "compañía 002 (equipo "),
                   std::string::npos)
             << s.errores;
-        EXPECT_TRUE(s.errores.ends_with(")\n")) << s.errores;
+        EXPECT_TRUE(s.errores.ends_with(").\n")) << s.errores;
         EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS"), (Filas{{"0"}}));
     }
     {
