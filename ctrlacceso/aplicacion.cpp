@@ -7,6 +7,7 @@
 
 #include "ctrlacceso/desatendido.h"
 #include "ctrlacceso/dialogos_qt.h"
+#include "foundation/carpeta_bloqueos.h"
 #include "foundation/errores.h"
 #include "foundation/texto.h"
 
@@ -76,6 +77,8 @@ bool HayPantalla(int argc, char** argv) {
 
 int Arrancar(int argc, char** argv, const Programa& programa) {
     LocaleUtf8();
+    // Before the database client's first use, which fixes its lock folder.
+    PrepararCarpetaBloqueos();
     // Scheduled runs have no display: decided before any QApplication exists.
     const std::string primero = argc > 1 ? argv[1] : "";
     if (primero == "--desatendido") {

@@ -25,7 +25,7 @@ case "${1:-}" in
 esac
 
 # The screen, the window manager, the keys and the screenshots.
-bash scripts/instalar_paquetes.sh xvfb xdotool imagemagick openbox
+bash scripts/instalar_paquetes.sh --demo xvfb xdotool imagemagick openbox
 
 carpeta=/tmp/velmora
 bash scripts/demo_instalacion.sh "${opciones[@]}" --carpeta "$carpeta"

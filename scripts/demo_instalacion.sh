@@ -29,7 +29,7 @@ while [ $# -gt 0 ]; do
 done
 
 if [ "$compilar" = 1 ]; then
-    bash scripts/instalar_paquetes.sh
+    bash scripts/instalar_paquetes.sh --demo
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build -j"$(nproc)" --target envio recepcion bases
 fi
