@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -875,7 +876,8 @@ struct CasoPunto {
     const char* nombre;
     const char* pausa;  // VELMORA_PRUEBAS_PAUSA
     int senal;
-    bool empezada;  // the run had begun its journal: the summary is its last line
+    bool empezada;           // the run had begun its journal: the summary is its last line
+    bool recepcion = false;  // the reception of an offline send's file, not an online send
 };
 
 void PrintTo(const CasoPunto& c, std::ostream* salida) {
@@ -890,8 +892,14 @@ TEST_P(SenalEnUnPunto, TerminaProntoYLaSiguienteConverge) {
     const CasoPunto& c = GetParam();
     constexpr int kFacturas = 150;
     facturas(kFacturas, 5);
-    const auto a = argumentos({"--instalacion", e.instalacion.raiz(), "--en-linea"});
-    auto envio = iniciar(a, entorno({{"VELMORA_PRUEBAS_PAUSA", c.pausa}}));
+    const std::string programa = c.recepcion ? VELMORA_RECEPCION_PROGRAMA : VELMORA_ENVIO_PROGRAMA;
+    const auto a = c.recepcion ? argumentos({"--instalacion", e.instalacion.raiz()}, "002", "002")
+                               : argumentos({"--instalacion", e.instalacion.raiz(), "--en-linea"});
+    if (c.recepcion) {
+        ASSERT_EQ(ejecutar(argumentos({"--instalacion", e.instalacion.raiz()}), entorno()).estado,
+                  0);
+    }
+    auto envio = iniciar(a, entorno({{"VELMORA_PRUEBAS_PAUSA", c.pausa}}), programa);
     ASSERT_TRUE(prueba::EsperarLinea(
         *envio, salidas() + "/stderr.txt", 0,
         [](const std::string& l) { return l.rfind("pausa: ", 0) == 0; }, 60s))
@@ -909,11 +917,13 @@ TEST_P(SenalEnUnPunto, TerminaProntoYLaSiguienteConverge) {
         const std::string ultima = UltimaLinea(errores);
         ASSERT_TRUE(std::regex_match(
             ultima, resumen,
-            std::regex("[0-9]+ entradas: ([0-9]+) enviadas, 0 fallidas, 0 no seleccionadas")))
+            std::regex("[0-9]+ entradas: ([0-9]+) (enviadas|recibidas), 0 fallidas, 0 no "
+                       "seleccionadas")))
             << errores;
         enviadas = std::stoi(resumen[1]);
     } else {
-        EXPECT_TRUE(errores.ends_with(std::string("envio: detenido por ") +
+        EXPECT_TRUE(errores.ends_with(std::string(c.recepcion ? "recepcion" : "envio") +
+                                      ": detenido por " +
                                       (c.senal == SIGINT ? "SIGINT" : "SIGTERM") +
                                       " antes de empezar\n"))
             << errores;
@@ -922,10 +932,12 @@ TEST_P(SenalEnUnPunto, TerminaProntoYLaSiguienteConverge) {
               (Filas{{std::to_string(enviadas)}}));
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"),
               (Filas{{std::to_string(5 * enviadas)}}));
-    EXPECT_EQ(Textos(e.origen(), "SELECT COUNT(*) FROM AUDITORIA WHERE AUDI_ENVIO = 'S'"),
-              (Filas{{std::to_string(enviadas)}}));
+    if (!c.recepcion) {
+        EXPECT_EQ(Textos(e.origen(), "SELECT COUNT(*) FROM AUDITORIA WHERE AUDI_ENVIO = 'S'"),
+                  (Filas{{std::to_string(enviadas)}}));
+    }
 
-    Salida siguiente = ejecutar(a, entorno());
+    Salida siguiente = ejecutar(a, entorno(), programa);
 
     EXPECT_EQ(siguiente.estado, 0) << siguiente.errores;
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*), COUNT(DISTINCT FACT_NUMERO) FROM FACTURAS"),
@@ -933,6 +945,43 @@ TEST_P(SenalEnUnPunto, TerminaProntoYLaSiguienteConverge) {
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"),
               (Filas{{std::to_string(5 * kFacturas)}}));
     EXPECT_EQ(marcas(), std::string(kFacturas, 'S'));
+}
+
+// At random moments of online sends through the server: every run that was still going when
+// the signal came ends within a few seconds with 128 + its number, whole invoices only; the
+// last run converges.
+TEST_F(Programada, UnaSenalEnCualquierMomentoTerminaProntoConEntradasEnteras) {
+    constexpr int kFacturas = 150;
+    facturas(kFacturas, 5);
+    const auto a = argumentos({"--instalacion", e.instalacion.raiz(), "--en-linea"});
+    std::srand(unsigned(std::time(nullptr)));
+    for (int vuelta = 0; vuelta < 8; ++vuelta) {
+        EjecutarSql(e.origen(), {"UPDATE AUDITORIA SET AUDI_ENVIO = 'N'"});
+        EjecutarSql(e.destino(), {"DELETE FROM FACTURAS_DETALLE", "DELETE FROM FACTURAS"});
+        const int senal = vuelta % 2 ? SIGINT : SIGTERM;
+        const int demora = std::rand() % 1500;
+        SCOPED_TRACE("signal " + std::to_string(senal) + " after " + std::to_string(demora) +
+                     " ms");
+        auto envio = iniciar(a, entorno());
+        std::this_thread::sleep_for(std::chrono::milliseconds(demora));
+        if (envio->terminado()) continue;  // done before the signal
+        envio->senalar(senal);
+
+        const auto tardanza = EsperarFin(*envio, 30s);
+
+        EXPECT_LT(tardanza, 5s);
+        const int estado = envio->esperar();
+        EXPECT_EQ(estado, 128 + senal) << envio->errores();
+        const Filas enviadas = Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS");
+        EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) / 5 FROM FACTURAS_DETALLE"), enviadas);
+        EXPECT_EQ(Textos(e.origen(), "SELECT COUNT(*) FROM AUDITORIA WHERE AUDI_ENVIO = 'S'"),
+                  enviadas);
+    }
+    Salida siguiente = ejecutar(a, entorno());
+    EXPECT_EQ(siguiente.estado, 0) << siguiente.errores;
+    EXPECT_EQ(marcas(), std::string(kFacturas, 'S'));
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*), COUNT(DISTINCT FACT_NUMERO) FROM FACTURAS"),
+              (Filas{{std::to_string(kFacturas), std::to_string(kFacturas)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -944,7 +993,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPunto{"EnMedioDeUnGrupo", "entrada:30", SIGTERM, true},
         CasoPunto{"EnLaConfirmacionDeUnGrupo", "confirmacion:1", SIGINT, true},
         CasoPunto{"TrasLaUltimaEntrada", "final", SIGTERM, true},
-        CasoPunto{"EnLaLiberacion", "liberacion:2", SIGINT, true}),
+        CasoPunto{"EnLaLiberacion", "liberacion:2", SIGINT, true},
+        CasoPunto{"RecepcionEnMedioDeUnGrupo", "entrada:30", SIGINT, true, true},
+        CasoPunto{"RecepcionEnLaConfirmacion", "confirmacion:1", SIGTERM, true, true},
+        CasoPunto{"RecepcionTrasLaUltimaEntrada", "final", SIGINT, true, true}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 }  // namespace
