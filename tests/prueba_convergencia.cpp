@@ -5,8 +5,11 @@
 // twice, no detail row without its header, and every entry marked as sent. The same holds
 // for the receive of a transfer file. The real programs run as a scheduler starts them,
 // through the server on localhost, and are killed with SIGKILL while they work.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -96,6 +99,21 @@ class Instalado {
     }
 };
 
+// Waits until no process holds the file locked, as a database server holds the databases it
+// has open: a server lets go of those of a killed client only when it has seen it gone.
+bool EsperarLibre(const std::string& ruta, std::chrono::seconds limite) {
+    const auto fin = std::chrono::steady_clock::now() + limite;
+    while (true) {
+        const int fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return true;
+        const bool libre = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        close(fd);
+        if (libre) return true;
+        if (std::chrono::steady_clock::now() > fin) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 // The trail line of a journal entry: date, time, AUDI_ID, TIDO_COD, AUDI_COD.
 std::function<bool(const std::string&)> LineaDeTraza(int id) {
     return [campo = "," + std::to_string(id) + ","](const std::string& linea) {
@@ -139,15 +157,21 @@ TEST_P(Convergencia, MatadoVariasVecesYTerminadoDejaLoQueDejaUnEnvioSinInterrupc
 
     // The same send killed in each stretch of the journal, inside an entry that writes
     // more than once: a moment after the entry's trail line. Each start sends again every
-    // entry not marked as sent. The last entries are left alone, so that no run can end
-    // before its kill.
+    // entry not marked as sent. The stretches begin after a group and a half of entries, so
+    // that every kill falls where more entries than a group holds lie before it: a send
+    // whose marks lagged behind its groups' commits would leave more unmarked than the bound.
+    // The last entries are left alone, so that no run can end before its kill.
     Instalado matado(diario);
     std::mt19937 azar(kSemilla);
+    const int primera = kEntradasPorGrupo + kEntradasPorGrupo / 2;
     const int ultima = diario.entradas - 20;
+    ASSERT_GT(ultima - primera, 2 * kCortes);
     for (int c = 0; c < kCortes; ++c) {
         std::vector<int> tramo;
         for (int id : diario.compuestas)
-            if (id > ultima * c / kCortes && id <= ultima * (c + 1) / kCortes) tramo.push_back(id);
+            if (id > primera + (ultima - primera) * c / kCortes &&
+                id <= primera + (ultima - primera) * (c + 1) / kCortes)
+                tramo.push_back(id);
         ASSERT_FALSE(tramo.empty());
         const int entrada = tramo[azar() % tramo.size()];
         const auto demora = std::chrono::microseconds(azar() % 3000);
@@ -161,6 +185,12 @@ TEST_P(Convergencia, MatadoVariasVecesYTerminadoDejaLoQueDejaUnEnvioSinInterrupc
         std::this_thread::sleep_for(demora);
         envio->matar();
         ASSERT_EQ(envio->esperar(), -SIGKILL) << envio->errores();
+        // The next offline send lays the transfer file out anew, which it does not do over a
+        // file that the server still holds open for the killed one.
+        if (!caso.enLinea) {
+            ASSERT_TRUE(EsperarLibre(matado.instalacion.ruta("datos/002/envio.fdb"),
+                                     std::chrono::seconds(30)));
+        }
         // Online, marks follow their group's commit: what the kill leaves unmarked of the
         // entries visited is at most the group it was in and the entry in progress. Offline
         // the next send lays the file out anew, so nothing may be marked before its end.
@@ -201,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(Envio, Convergencia,
 class ConvergenciaRecepcion : public ::testing::TestWithParam<Caso> {};
 
 // The receiver writes no trail: its kills fall at moments spread over the time that the
-// uninterrupted receive of the same file took.
+// uninterrupted receive of the same file took from its attaching the destination company to
+// its end, each in a receive that has attached it and is still running.
 TEST_P(ConvergenciaRecepcion, MatadaVariasVecesYTerminadaDejaLoQueDejaUnaRecepcionSinInterrupcion) {
     const Caso& caso = GetParam();
     const DiarioMixto diario = GenerarDiarioMixto(kSemilla);
@@ -210,11 +241,36 @@ TEST_P(ConvergenciaRecepcion, MatadaVariasVecesYTerminadaDejaLoQueDejaUnaRecepci
         ASSERT_EQ(envio->esperar(), 0) << envio->errores();
     };
 
+    // Whether the receive has come to its work: attached to the destination company, as the
+    // server's monitoring tables show, looked at anew in a transaction at a time.
+    auto conectada = [](const Instalado& i, Proceso& recepcion) {
+        SesionOrigen monitor("Monitor");
+        monitor.ubicacion(i.escrito(true));
+        monitor.usuario(kAdministrador);
+        monitor.clave(kClaveAdministrador);
+        monitor.conectar();
+        Transaccion t(monitor, "TrMonitor");
+        Consulta q(t, "QMonitor");
+        q.texto("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$REMOTE_PROCESS CONTAINING "
+                "'recepcion'");
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!recepcion.terminado() && std::chrono::steady_clock::now() < limite) {
+            q.abrir();
+            const bool vista = q.valor(0).comoEntero() > 0;
+            q.cerrar();
+            t.confirmar();
+            if (vista) return true;
+        }
+        return false;
+    };
+
     Instalado referencia(diario);
     ASSERT_NO_FATAL_FAILURE(preparar(referencia));
-    const auto inicio = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point inicio;
     {
         auto recepcion = referencia.recibir(caso.reemplazar);
+        ASSERT_TRUE(conectada(referencia, *recepcion)) << recepcion->errores();
+        inicio = std::chrono::steady_clock::now();
         ASSERT_EQ(recepcion->esperar(), 0) << recepcion->errores();
         EXPECT_TRUE(
             recepcion->errores().ends_with(Concluida(Corrida::Recepcion, diario.entradas)))
@@ -233,23 +289,30 @@ TEST_P(ConvergenciaRecepcion, MatadaVariasVecesYTerminadaDejaLoQueDejaUnaRecepci
     int matadas = 0;
     for (int c = 0; c < kCortes; ++c) {
         // Between a tenth and nine tenths into each sixth of the time.
-        const double parte = (c + 0.1 + 0.8 * double(azar() % 1000) / 1000) / kCortes;
-        const auto momento =
-            std::chrono::steady_clock::now() +
-            std::chrono::duration_cast<std::chrono::steady_clock::duration>(duracion * parte);
-        auto recepcion = matada.recibir(caso.reemplazar);
-        std::this_thread::sleep_until(momento);
-        if (recepcion->terminado()) {
-            // A slower machine than the reference's: the receive went to its end, which is
-            // a receive again from the start for the next one.
-            EXPECT_EQ(recepcion->esperar(), 0) << recepcion->errores();
-            continue;
+        double parte = (c + 0.1 + 0.8 * double(azar() % 1000) / 1000) / kCortes;
+        // A receive that finds its documents there already goes faster than the reference:
+        // when one has gone to its end before its moment (a receive again from the start
+        // for the next one), the cut is tried again at half the moment, until it falls.
+        // The time is counted, as the reference's, from when the receive comes to its work.
+        bool cayo = false;
+        for (int intento = 0; intento < 8 && !cayo; ++intento, parte /= 2) {
+            auto recepcion = matada.recibir(caso.reemplazar);
+            const bool aTiempo = conectada(matada, *recepcion);
+            const auto momento =
+                std::chrono::steady_clock::now() +
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(duracion * parte);
+            std::this_thread::sleep_until(momento);
+            if (!aTiempo || recepcion->terminado()) {
+                EXPECT_EQ(recepcion->esperar(), 0) << recepcion->errores();
+                continue;
+            }
+            recepcion->matar();
+            EXPECT_EQ(recepcion->esperar(), -SIGKILL) << recepcion->errores();
+            cayo = true;
         }
-        recepcion->matar();
-        EXPECT_EQ(recepcion->esperar(), -SIGKILL) << recepcion->errores();
-        ++matadas;
+        matadas += cayo ? 1 : 0;
     }
-    EXPECT_GT(matadas, 0);
+    EXPECT_EQ(matadas, kCortes) << "every cut kills a receive before its end";
     {
         // The receiver reads the whole file again, each time.
         auto recepcion = matada.recibir(caso.reemplazar);

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -562,16 +563,25 @@ TEST_P(Senales, DetienenLaCorridaEntreEntradasConElResumen) {
         ultima, resumen,
         std::regex("([0-9]+) entradas: ([0-9]+) enviadas, 0 fallidas, 0 no seleccionadas")))
         << errores;
-    const int enviadas = std::stoi(resumen[2]);
+    // The counts are the databases' and the trail's: sent, the entries marked in the origin;
+    // visited, the trail's lines, one per entry begun.
+    const int enviadas = std::stoi(
+        Textos(e.origen(), "SELECT COUNT(*) FROM AUDITORIA WHERE AUDI_ENVIO = 'S'")[0][0]);
+    const std::string traza = e.traza();
+    const int visitadas = int(std::count(traza.begin(), traza.end(), '\n'));
+    EXPECT_EQ(std::stoi(resumen[2]), enviadas) << errores;
+    EXPECT_EQ(std::stoi(resumen[1]), visitadas) << errores;
     // Before it, the closing message says that the run was stopped.
-    EXPECT_TRUE(errores.ends_with(ConcluidoEnConsola(Corrida::Envio,
-                                                     {.visitadas = std::stoi(resumen[1]),
-                                                      .copiadas = enviadas,
-                                                      .interrumpido = true})))
+    EXPECT_TRUE(errores.ends_with(ConcluidoEnConsola(
+        Corrida::Envio, {.visitadas = visitadas, .copiadas = enviadas, .interrumpido = true})))
         << errores;
-    // The 20th entry had begun: it is whole, or undone whole.
+    // The 20th entry had begun: it is whole, or undone whole; it and the ones before were
+    // visited, and at most the entry in progress went unsent.
     EXPECT_GE(enviadas, 19);
     EXPECT_LT(enviadas, kFacturas);
+    EXPECT_GE(visitadas, 20);
+    EXPECT_GE(visitadas, enviadas);
+    EXPECT_LE(visitadas, enviadas + 1);
     // Whole entries only, each marked.
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS"),
               (Filas{{std::to_string(enviadas)}}));
@@ -583,6 +593,10 @@ TEST_P(Senales, DetienenLaCorridaEntreEntradasConElResumen) {
     // The next run sends the rest, and only the rest.
     Salida siguiente = ejecutar(a, entorno());
     EXPECT_EQ(siguiente.estado, 0) << siguiente.errores;
+    const int resto = kFacturas - enviadas;
+    EXPECT_TRUE(siguiente.errores.ends_with(
+        ConcluidoEnConsola(Corrida::Envio, {.visitadas = resto, .copiadas = resto})))
+        << siguiente.errores;
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*), COUNT(DISTINCT FACT_NUMERO) FROM FACTURAS"),
               (Filas{{std::to_string(kFacturas), std::to_string(kFacturas)}}));
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"),

@@ -255,6 +255,8 @@ struct CasoFilasAjenas {
     std::string ajenas;                // a select of the rows without header
     Filas filasAjenas;                 // as they were before the run
     std::string fallido;               // a select of the failing document's header
+    std::string conservado;            // a select of a document of the run that is kept
+    Filas filasConservadas;            // what it gives after the run
 };
 
 std::vector<std::string> Unir(std::vector<std::vector<std::string>> partes) {
@@ -334,7 +336,9 @@ const std::vector<CasoFilasAjenas>& CasosFilasAjenas() {
                          {"N", "S"},
                          kFacturasAjenas,
                          kFilasFacturasAjenas,
-                         kFacturaFallida});
+                         kFacturaFallida,
+                         {},
+                         {}});
             c.push_back({enLinea ? "EnLineaReciboDosTablas" : "RecepcionReciboDosTablas",
                          corrida,
                          Recibo(7, "000005", 1, "10:00:00"),
@@ -344,7 +348,9 @@ const std::vector<CasoFilasAjenas>& CasosFilasAjenas() {
                          {"N", "S"},
                          kRecibosAjenos,
                          kFilasRecibosAjenas,
-                         "SELECT RECA_ID FROM RECIBOS_CAJA WHERE RECA_NUMERO = '000005'"});
+                         "SELECT RECA_ID FROM RECIBOS_CAJA WHERE RECA_NUMERO = '000005'",
+                         {},
+                         {}});
         }
         // A voucher, whose copy is its own.
         c.push_back(
@@ -361,7 +367,9 @@ const std::vector<CasoFilasAjenas>& CasosFilasAjenas() {
              {"N", "S"},
              "SELECT ENCO_CONSEC, CODE_ITEM, CUEN_COD FROM COMPROBANTE_DETALLE",
              {{"41", "1", "999999"}},
-             "SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_NUMERO = '000007'"});
+             "SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_NUMERO = '000007'",
+             {},
+             {}});
         // A bank deposit in the receiver, found by its account.
         c.push_back(
             {"RecepcionConsignacion",
@@ -378,7 +386,9 @@ const std::vector<CasoFilasAjenas>& CasosFilasAjenas() {
              {},
              "SELECT CONS_ID, CNDE_ITEM, CNDE_VALOR FROM CONSIGNA_DETALLE",
              {{"41", "5", "99.00"}},
-             "SELECT CONS_ID FROM CONSIGNA WHERE CONS_NUMERO = '000001'"});
+             "SELECT CONS_ID FROM CONSIGNA WHERE CONS_NUMERO = '000001'",
+             {},
+             {}});
         // The first receipt of the run takes 41, free; the second meets the rows under 42.
         // Rows far above the highest id are nobody's concern until an id reaches them.
         c.push_back(
@@ -395,7 +405,13 @@ const std::vector<CasoFilasAjenas>& CasosFilasAjenas() {
              "SELECT RECA_ID, RCPA_ITEM, RCPA_VALOR FROM RECIBOS_CAJA_PAGO WHERE RCPA_ITEM "
              "= 7 ORDER BY 1",
              {{"42", "7", "99.00"}, {"90", "7", "99.00"}},
-             "SELECT RECA_ID FROM RECIBOS_CAJA WHERE RECA_NUMERO = '000006'"});
+             "SELECT RECA_ID FROM RECIBOS_CAJA WHERE RECA_NUMERO = '000006'",
+             // The first receipt, kept in the group that the second one's failure ends.
+             "SELECT R.RECA_ID, R.RECA_NUMERO, 'D', D.RCDE_ITEM FROM RECIBOS_CAJA R JOIN "
+             "RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID WHERE R.PREF_PRE = 'RC' UNION ALL "
+             "SELECT R.RECA_ID, R.RECA_NUMERO, 'P', P.RCPA_ITEM FROM RECIBOS_CAJA R JOIN "
+             "RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID WHERE R.PREF_PRE = 'RC' ORDER BY 1, 3",
+             {{"41", "000005", "D", "1"}, {"41", "000005", "P", "1"}}});
         return c;
     }();
     return casos;
@@ -422,6 +438,10 @@ TEST_P(FilasSinEncabezado, ElDocumentoNuevoNoLasHereda) {
     EXPECT_TRUE(Textos(x.escrita(), caso.fallido).empty()) << "nothing of the failing entry";
     EXPECT_EQ(Textos(x.escrita(), "SELECT CHEQ_NUMERO FROM CHEQUES"), (Filas{{"000001"}}))
         << "the next entry goes";
+    if (!caso.conservado.empty()) {
+        EXPECT_EQ(Textos(x.escrita(), caso.conservado), caso.filasConservadas)
+            << "the entry before the failing one stays";
+    }
     if (caso.corrida == Corrida::EnLinea) {
         EXPECT_EQ(x.marcas(), caso.marcas);
     }

@@ -3,6 +3,7 @@
 // entry alone within the bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -140,6 +141,35 @@ TEST_P(ReemplazoFallido, LaRecepcionDejaElDocumentoAnteriorComoEstaba) {
 INSTANTIATE_TEST_SUITE_P(Familias, ReemplazoFallido, ::testing::ValuesIn(Familias()),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
+// A cheque is its header alone: the refusal of its changed header above leaves nothing of the
+// entry written. Here the entry fails after its header was changed: the transfer file's
+// template holds an earlier version of the cheque, which the offline send replaces, and then
+// refuses the entry's journal row. The file keeps the cheque as it was.
+TEST(ReemplazoFallidoCheque, FueraDeLineaElArchivoDejaElChequeAnteriorComoEstaba) {
+    EscenarioEnvio e(Acceso::Embebido);
+    EjecutarSql(e.origen(),
+                {prueba::DocumentoBanco("CHEQUES", "CHEQ_ID", 80, 4, "CH", "CHEQ_NUMERO", "000005",
+                                        "CHEQ_VALOR", "10"),
+                 Auditoria(1, 72, 80, "I", "CH000005", "2026-03-02", "10:00:00", "N", "4")});
+    const std::string plantilla = e.instalacion.ubicacion(e.acceso, "sop/envio.fdb");
+    EjecutarSql(plantilla,
+                Unir({prueba::DocumentoBanco("CHEQUES", "CHEQ_ID", 80, 4, "CH", "CHEQ_NUMERO",
+                                             "000005", "CHEQ_VALOR", "7")},
+                     Rechazar("AUDITORIA", false)));
+    const prueba::Contenido antes = prueba::Volcar(plantilla);
+    e.parametros.enLinea = false;
+    e.parametros.reemplazar = true;
+
+    const ResultadoEnvio r = e.enviar();
+
+    EXPECT_EQ(r.fallidas, 1);
+    EXPECT_EQ(prueba::Diferencias(antes, prueba::Volcar(e.archivoEnvio())), "");
+    EXPECT_EQ(Textos(e.archivoEnvio(), "SELECT CHEQ_VALOR FROM CHEQUES"), (Filas{{"7.00"}}));
+    EXPECT_EQ(Marcas(e), (std::vector<std::string>{"N"}));
+    EXPECT_NE(e.errores().find("Error transmitiendo CHEQUES CH000005"), std::string::npos)
+        << e.errores();
+}
+
 // More entries than a group holds, one of them refused in the middle of its group: every other
 // entry is in the destination and marked, the refused one neither.
 TEST(Grupos, UnaEntradaFallidaEnMedioDeSuGrupoDejaLasDemasConfirmadasYMarcadas) {
@@ -165,9 +195,28 @@ TEST(Grupos, UnaEntradaFallidaEnMedioDeSuGrupoDejaLasDemasConfirmadasYMarcadas) 
                                   "COMMIT"});
         e.parametros.enLinea = true;
         e.parametros.todoLoNoEnviado = true;
+        // Another user's view of the destination as the refused entry begins, and when the
+        // person is asked about it.
+        auto facturasVistas = [&] {
+            return std::stoi(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS")[0][0]);
+        };
+        int vistasAlEmpezarLaMala = -1, vistasAlPreguntar = -1;
+        e.alAvanzar = [&](int visitadas) {
+            if (visitadas == mala) vistasAlEmpezarLaMala = facturasVistas();
+        };
+        e.dialogos.alLlamar = [&](const Llamada& l) {
+            if (l.tipo == Llamada::Tipo::kConfirmar) vistasAlPreguntar = facturasVistas();
+        };
 
         const ResultadoEnvio r = e.enviar();
+        e.alAvanzar = nullptr;
+        e.dialogos.alLlamar = nullptr;
 
+        // Its group was open: some of the entries before it were not committed yet; all of
+        // them were before the question.
+        EXPECT_GE(vistasAlEmpezarLaMala, 0);
+        EXPECT_LT(vistasAlEmpezarLaMala, mala - 1);
+        EXPECT_EQ(vistasAlPreguntar, mala - 1);
         EXPECT_EQ(r.fallidas, 1);
         EXPECT_EQ(r.enviadas, n - 1);
         std::vector<std::string> marcas(n, "S");
@@ -202,14 +251,73 @@ TEST(Grupos, FueraDeLineaTodasLasEntradasSeMarcanAlFinal) {
     }
     EjecutarSql(e.origen(), sql);
     e.parametros.enLinea = false;
+    // While the send is under way another user sees no mark in the origin, however many
+    // groups the transfer file has committed.
+    std::vector<std::string> marcadasDurante;
+    e.alAvanzar = [&](int visitadas) {
+        if (visitadas % 400 == 0)
+            marcadasDurante.push_back(
+                std::to_string(visitadas) + ": " +
+                Textos(e.origen(), "SELECT COUNT(*) FROM AUDITORIA WHERE AUDI_ENVIO = 'S'")[0][0]);
+    };
 
     const ResultadoEnvio r = e.enviar();
+    e.alAvanzar = nullptr;
 
+    EXPECT_EQ(marcadasDurante,
+              (std::vector<std::string>{"400: 0", "800: 0", "1200: 0", "1600: 0"}));
     EXPECT_EQ(r.enviadas, n);
     EXPECT_EQ(Textos(e.origen(), "SELECT COUNT(*) FROM AUDITORIA WHERE AUDI_ENVIO = 'S'"),
               (Filas{{std::to_string(n)}}));
     EXPECT_EQ(Textos(e.archivoEnvio(), "SELECT COUNT(*) FROM AUDITORIA"),
               (Filas{{std::to_string(n)}}));
+}
+
+// Entries that take long, each more than a twentieth of a group's time: their group is
+// committed when it has been open that time, long before it holds a group's count, and
+// holds several of them. Another user sees the invoices arrive a group at a time.
+TEST(Grupos, UnGrupoSeConfirmaCuandoCumpleSuTiempo) {
+    using namespace std::chrono_literals;
+    EscenarioEnvio e(Acceso::Embebido);
+    constexpr auto kPausa = 60ms;  // of each entry, as the progress bar moves on to it
+    const int n = 40;
+    static_assert(n < kEntradasPorGrupo);
+    std::vector<std::string> sql;
+    for (int i = 1; i <= n; ++i) {
+        char numero[8];
+        std::snprintf(numero, sizeof numero, "%06d", i);
+        for (auto& s : Factura(i, "FV", numero, 1)) sql.push_back(s);
+        char hora[16];
+        std::snprintf(hora, sizeof hora, "10:00:%02d", i);
+        sql.push_back(Auditoria(i, 31, i, "I", std::string("FV") + numero, "2026-03-02", hora));
+    }
+    EjecutarSql(e.origen(), sql);
+    e.parametros.enLinea = true;
+    std::vector<int> vistas;  // as each entry begins: the invoices another user sees
+    e.alAvanzar = [&](int) {
+        std::this_thread::sleep_for(kPausa);
+        vistas.push_back(std::stoi(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS")[0][0]));
+    };
+
+    const ResultadoEnvio r = e.enviar();
+    e.alAvanzar = nullptr;
+
+    ASSERT_EQ(r.enviadas, n);
+    ASSERT_EQ(int(vistas.size()), n);
+    // What each commit seen during the run brought.
+    std::vector<int> confirmadas;
+    for (size_t i = 1; i < vistas.size(); ++i)
+        if (vistas[i] != vistas[i - 1]) confirmadas.push_back(vistas[i] - vistas[i - 1]);
+    std::string texto;
+    for (int v : vistas) texto += std::to_string(v) + " ";
+    // More than one group closed by its time, for fewer entries than a group's count.
+    ASSERT_GE(confirmadas.size(), 2u) << texto;
+    // Not an entry at a time: a group gathers what its time gives.
+    EXPECT_GT(*std::max_element(confirmadas.begin(), confirmadas.end()), 1) << texto;
+    // And no more: each entry took at least the pause, a group is open a second at most.
+    const int porGrupo = int(std::chrono::milliseconds(1000) / kPausa) + 2;
+    for (int c : confirmadas) EXPECT_LE(c, porGrupo) << texto;
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS"), (Filas{{std::to_string(n)}}));
 }
 
 // Another user's uncommitted change, held by a second connection for the whole run.

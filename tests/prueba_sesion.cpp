@@ -403,7 +403,7 @@ TEST_P(Sesiones, ElTrabajoDeUnGrupoSeConfirmaEntero) {
 }
 
 // An entry undone inside its group leaves nothing, and takes nothing of the entries before or
-// after it; an entry that wrote nothing undoes nothing of the one before.
+// after it; an entry that wrote nothing undoes nothing of the one before, kept in the group.
 TEST_P(Sesiones, UnaEntradaDeshechaNoTocaLasDemasDelGrupo) {
     Conectar(destino_);
     {
@@ -416,12 +416,15 @@ TEST_P(Sesiones, UnaEntradaDeshechaNoTocaLasDemasDelGrupo) {
         destino_.ejecutar("UPDATE DESTINO SET NOMBRE = 'tocada' WHERE ID = 1");
         grupo.deshacerEntrada();
 
-        grupo.iniciarEntrada();
-        EXPECT_EQ(Destino("SELECT * FROM DESTINO")->cantidadRegistros(), 1);
-        grupo.deshacerEntrada();
-
+        // Kept: its savepoint is the last one set in the group's transaction.
         grupo.iniciarEntrada();
         destino_.ejecutar("INSERT INTO DESTINO (ID, NOMBRE) VALUES (3, 'tercera')");
+
+        // Reads only, then is undone: the kept entry before it stays whole.
+        grupo.iniciarEntrada();
+        EXPECT_EQ(Destino("SELECT * FROM DESTINO")->cantidadRegistros(), 2);
+        grupo.deshacerEntrada();
+        EXPECT_EQ(Destino("SELECT * FROM DESTINO")->cantidadRegistros(), 2);
         grupo.confirmar();
 
         grupo.iniciarEntrada();

@@ -24,8 +24,25 @@ EscenarioEnvio::EscenarioEnvio(Acceso a, std::vector<std::string> companias)
         parametros.tipos.push_back({int(fila[0].comoEntero()), fila[1].comoTexto(), true});
 }
 
+namespace {
+
+class ProgresoObservado : public SinProgreso {
+  public:
+    explicit ProgresoObservado(const std::function<void(int)>& alAvanzar) : alAvanzar_(alAvanzar) {}
+    void avanzar() override {
+        ++visitadas_;
+        if (alAvanzar_) alAvanzar_(visitadas_);
+    }
+
+  private:
+    const std::function<void(int)>& alAvanzar_;
+    int visitadas_ = 0;
+};
+
+}  // namespace
+
 ResultadoEnvio EscenarioEnvio::enviar() {
-    SinProgreso progreso;
+    ProgresoObservado progreso(alAvanzar);
     ResultadoEnvio r;
     try {
         r = SpeedButton1Click(parametros, componentes, dialogos, progreso);

@@ -3,6 +3,7 @@
 // document type of the support database marked.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ class EscenarioEnvio {
     Componente ventana{nullptr, "Tfprincipal"};
     ComponentesEnvio componentes{&ventana};
     ParametrosEnvio parametros;
+    // Called as the run moves its progress bar on to each entry, with the entries visited so
+    // far (this one included): a test looks at the databases while the run is under way.
+    std::function<void(int visitadas)> alAvanzar;
 
     std::string origen() const { return instalacion.compania(acceso, "001"); }
     std::string destino() const { return instalacion.compania(acceso, "002"); }
