@@ -42,6 +42,8 @@ class ErrorBaseDatos : public std::runtime_error {
     // The server's machine was found but nothing accepts connections on the port: the
     // database server is not running there, or listens on another port.
     bool esConexionRechazada() const noexcept;
+    // The connection to the server is gone (the network failed, the server or the database was shut down): nothing more can be done on it.
+    bool esConexionPerdida() const noexcept;
 
   private:
     long codigo_;

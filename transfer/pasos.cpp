@@ -18,7 +18,12 @@ void Abrir(ConjuntoEditable& conjunto, const std::string& texto) {
 void Abrir(Consulta& consulta, const std::string& texto) {
     consulta.cerrar();
     consulta.texto(texto);
-    consulta.abrir();
+    try {
+        consulta.abrir();
+    } catch (const ErrorBaseDatos& error) {
+        if (error.esCancelacion() || error.esConexionPerdida()) throw;
+        throw ErrorLecturaOrigen(error);
+    }
 }
 
 void Ejecutar(ConjuntoEditable& conjunto, const std::string& texto) {

@@ -249,6 +249,11 @@ ConteoRecorrido RecorrerDiario(Recorrido& r) {
 
     MarcasPendientes porMarcar;  // committed, their marks waiting for the end (offline)
 
+    // The documents whose entries failed so far: an entry that points at one of them fails too.
+    DocumentosFallidos fallidos;
+    OpcionesCopia opciones = r.opciones;
+    opciones.fallidos = &fallidos;
+
     // Commits the group, then marks its entries (offline, at the end of the run).
     auto cerrarGrupo = [&](bool preguntar, bool final) {
         SinCancelacion([&] { grupo.confirmar(); });
@@ -306,11 +311,12 @@ ConteoRecorrido RecorrerDiario(Recorrido& r) {
             {
                 SolicitudDetencion::Espera espera(r.detencion, r.destino);
                 if (!filtrada)
-                    fallo = DespacharEntrada(e, r.opciones, r.copia, avisos,
+                    fallo = DespacharEntrada(e, opciones, r.copia, avisos,
                                              tipo->nombre + " " + e.codigo);
                 if (!fallo && r.copiarAuditoria && r.copiarAuditoria()) fallo = true;
                 if (fallo) grupo.deshacerEntrada();
             }
+            if (!filtrada) fallidos.anotar(e, fallo);
 
             if (!fallo) {
                 ++(filtrada ? conteo.noSeleccionadas : conteo.copiadas);
