@@ -16,12 +16,12 @@ namespace {
 
 using prueba::Acceso;
 using prueba::Auditoria;
-using prueba::Corrida;
 using prueba::DocumentoBanco;
 using prueba::Ejecucion;
 using prueba::EjecutarSql;
 using prueba::Factura;
 using prueba::Textos;
+using prueba::TipoCorrida;
 using Filas = std::vector<std::vector<std::string>>;
 
 std::vector<std::string> Cheque(int id, const std::string& numero, int entrada,
@@ -33,17 +33,17 @@ std::vector<std::string> Cheque(int id, const std::string& numero, int entrada,
 
 struct CasoLectura {
     const char* nombre;
-    Corrida corrida;
+    TipoCorrida corrida;
     bool continuar;  // the answer to "... Continuar?"
 };
 
 // clang-format off
 const CasoLectura kCasos[] = {
-    {"EnLinea",            Corrida::EnLinea,      true},
-    {"EnLineaSeDetiene",   Corrida::EnLinea,      false},
-    {"FueraDeLinea",       Corrida::FueraDeLinea, true},
-    {"Recepcion",          Corrida::Recepcion,    true},
-    {"RecepcionSeDetiene", Corrida::Recepcion,    false},
+    {"EnLinea",            TipoCorrida::EnLinea,      true},
+    {"EnLineaSeDetiene",   TipoCorrida::EnLinea,      false},
+    {"FueraDeLinea",       TipoCorrida::FueraDeLinea, true},
+    {"Recepcion",          TipoCorrida::Recepcion,    true},
+    {"RecepcionSeDetiene", TipoCorrida::Recepcion,    false},
 };
 // clang-format on
 
@@ -88,13 +88,47 @@ TEST_P(OrigenIlegible, LaFacturaFallaEnteraYLaCorridaSigueComoSeResponda) {
                         Confirmacion("Error transmitiendo FACTURAS DE VENTA FV000123. Continuar?")),
               ll.end());
     EXPECT_EQ(x.errores(), "F,H,PRUEBA,Error transmitiendo FACTURAS DE VENTA FV000123\r\n");
-    if (caso.corrida != Corrida::Recepcion) {
+    if (caso.corrida != TipoCorrida::Recepcion) {
         EXPECT_EQ(x.marcas(), (std::vector<std::string>{"S", "N", caso.continuar ? "S" : "N"}));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, OrigenIlegible, ::testing::ValuesIn(kCasos),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+// A connection to the origin that the server has cut is no entry's failure: the run ends there
+// (or stops in its own way), and the next invoice is not reported as unreadable.
+TEST(OrigenPerdido, LaConexionCortadaNoFallaLaEntradaSinoLaCorrida) {
+    Ejecucion x(TipoCorrida::EnLinea, Acceso::Servidor);
+    std::vector<std::string> origen = Factura(6, "FV", "000001", 1);
+    origen.push_back(Auditoria(1, 31, 6, "I", "FV000001", "2026-03-02", "09:00:00"));
+    for (auto& s : Factura(7, "FV", "000123", 2)) origen.push_back(s);
+    origen.push_back(Auditoria(2, 31, 7, "I", "FV000123", "2026-03-02", "10:00:00"));
+    EjecutarSql(x.e.origen(), origen);
+    // The first invoice is refused; while its message is read, the origin's server cuts the
+    // run's connections.
+    EjecutarSql(x.aAlterar(),
+                {"ALTER TABLE FACTURAS ADD CONSTRAINT RECHAZADA CHECK (FACT_NUMERO <> '000001')"});
+    bool cortada = false;
+    x.dialogos().alLlamar = [&](const Llamada& llamada) {
+        if (cortada || llamada.tipo != Llamada::Tipo::kMensaje) return;
+        cortada = true;
+        EjecutarSql(x.e.origen(), {"DELETE FROM MON$ATTACHMENTS WHERE MON$USER = 'PRUEBA'"});
+    };
+
+    try {
+        x.correr();
+    } catch (const ErrorBaseDatos& error) {
+        EXPECT_TRUE(error.esConexionPerdida()) << error.mensaje();
+    }
+
+    EXPECT_TRUE(cortada);
+    for (const Llamada& llamada : x.dialogos().llamadas())
+        EXPECT_EQ(llamada.texto.find("no se pudo leer del origen"), std::string::npos)
+            << llamada.texto;
+    EXPECT_EQ(x.errores(), "F,H,PRUEBA,Error transmitiendo FACTURAS DE VENTA FV000001\r\n");
+    EXPECT_TRUE(Textos(x.escrita(), "SELECT FACT_ID FROM FACTURAS_DETALLE").empty());
+}
 
 // What ends the run rather than one entry: the connection to the server gone.
 TEST(ConexionPerdida, SeReconocePorCualquieraDeSusCodigos) {

@@ -240,9 +240,9 @@ TEST(RecibosFueraDeLinea, LasFilasSeBuscanEnElArchivoDeEnvio) {
 
 // ---------------------------------------------------------------- references to failed entries
 
-using prueba::Corrida;
 using prueba::DocumentoBanco;
 using prueba::Ejecucion;
+using prueba::TipoCorrida;
 
 std::vector<std::string> Unir(std::vector<std::vector<std::string>> partes) {
     std::vector<std::string> r;
@@ -254,7 +254,7 @@ std::vector<std::string> Unir(std::vector<std::vector<std::string>> partes) {
 // run, a document that points at it.
 struct CasoDependencia {
     const char* nombre;
-    Corrida corrida;
+    TipoCorrida corrida;
     std::vector<std::string> origen;           // both documents and their entries 1 and 2
     std::string tabla, columnaNumero, numero;  // what the written database refuses
     std::string referido;                      // the failing entry, as ERRORES.TXT names it
@@ -280,15 +280,15 @@ const char kReciboApuntaALaFactura[] =
 
 const std::vector<CasoDependencia>& CasosDependencia() {
     static const std::vector<CasoDependencia> casos = {
-        {"EnLineaReciboDeFactura", Corrida::EnLinea,
+        {"EnLineaReciboDeFactura", TipoCorrida::EnLinea,
          Unir({FacturaDeVenta(), ReciboQuePagaFactura()}), "FACTURAS", "FACT_NUMERO", "000201",
          "FACTURAS DE VENTA FV000201", "RECIBOS DE CAJA RC000005", "FV000201",
          kReciboApuntaALaFactura},
-        {"RecepcionReciboDeFactura", Corrida::Recepcion,
+        {"RecepcionReciboDeFactura", TipoCorrida::Recepcion,
          Unir({FacturaDeVenta(), ReciboQuePagaFactura()}), "FACTURAS", "FACT_NUMERO", "000201",
          "FACTURAS DE VENTA FV000201", "RECIBOS DE CAJA RC000005", "FV000201",
          kReciboApuntaALaFactura},
-        {"FueraDeLineaAplicacionDeFactura", Corrida::FueraDeLinea,
+        {"FueraDeLineaAplicacionDeFactura", TipoCorrida::FueraDeLinea,
          Unir({FacturaDeVenta(),
                {Encabezado("APLICACION_CLIENTE", "APCL_ID", 4, "APCL_NUMERO", "AL", "000001"),
                 FilaQuePaga("APLICACION_CLIENTE_DETALLE", 4, 1, 31, 7, "FV", "000201"),
@@ -296,7 +296,7 @@ const std::vector<CasoDependencia>& CasosDependencia() {
          "FACTURAS", "FACT_NUMERO", "000201", "FACTURAS DE VENTA FV000201",
          "APLICACIONES DE CLIENTES AL000001", "FV000201",
          "SELECT D.APCD_IDDOC, F.FACT_ID FROM APLICACION_CLIENTE_DETALLE D, FACTURAS F"},
-        {"FueraDeLineaDevolucionDeFactura", Corrida::FueraDeLinea,
+        {"FueraDeLineaDevolucionDeFactura", TipoCorrida::FueraDeLinea,
          Unir({FacturaDeVenta(),
                {DevolucionVenta(9, "DV", "000001", 7, "FV000201"),
                 Auditoria(2, 33, 9, "I", "DV000001", "2026-03-02", "11:00:00")}}),
@@ -304,7 +304,7 @@ const std::vector<CasoDependencia>& CasosDependencia() {
          "DEVOLUCIONES EN VENTAS DV000001", "FV000201",
          "SELECT D.FACT_ID, F.FACT_ID FROM DEVOLUCIONES_VENTAS D, FACTURAS F"},
         {"RecepcionDevolucionDeCompra",
-         Corrida::Recepcion,
+         TipoCorrida::Recepcion,
          {FacturaCompra(6, "000001"),
           Auditoria(1, 21, 6, "I", "FC000001", "2026-03-02", "10:00:00"),
           DevolucionCompra(21, "DC", "000001", 6, "FC000001"),
@@ -317,7 +317,7 @@ const std::vector<CasoDependencia>& CasosDependencia() {
          "FC000001",
          "SELECT D.FACO_ID, F.FACO_ID FROM DEVOLUCIONES_COMPRAS D, FACTURAS_COMPRA F"},
         {"EnLineaAnticipoDeRecibo",
-         Corrida::EnLinea,
+         TipoCorrida::EnLinea,
          {Recibo(3, "000003"), Auditoria(1, 61, 3, "I", "RC000003", "2026-03-02", "10:00:00"),
           AnticipoCliente(41, "AC", "000001", 3),
           Auditoria(2, 45, 41, "I", "AC000001", "2026-03-02", "11:00:00")},
@@ -329,7 +329,7 @@ const std::vector<CasoDependencia>& CasosDependencia() {
          "RC000003",
          "SELECT A.RECA_ID, R.RECA_ID FROM ANTICIPOS_CLIENTE A, RECIBOS_CAJA R"},
         {"FueraDeLineaAnticipoDeEgreso",
-         Corrida::FueraDeLinea,
+         TipoCorrida::FueraDeLinea,
          {Egreso(5, "000005"), Auditoria(1, 62, 5, "I", "CE000005", "2026-03-02", "10:00:00"),
           AnticipoProveedor(51, "AP", "000001", 5),
           Auditoria(2, 55, 51, "I", "AP000001", "2026-03-02", "11:00:00")},
@@ -380,7 +380,7 @@ TEST_P(DependeDeUnaEntradaFallida, FallaTambienYLaCorridaSiguienteEnviaAmbos) {
                                             caso.dependiente + "\r\n");
     EXPECT_TRUE(Textos(x.escrita(), caso.referencia).empty()) << "neither document";
     EXPECT_EQ(Textos(x.escrita(), "SELECT CHEQ_NUMERO FROM CHEQUES"), (Filas{{"000001"}}));
-    if (caso.corrida != Corrida::Recepcion) {
+    if (caso.corrida != TipoCorrida::Recepcion) {
         EXPECT_EQ(x.marcas(), (std::vector<std::string>{"N", "N", "S"}));
     }
 
@@ -394,7 +394,7 @@ TEST_P(DependeDeUnaEntradaFallida, FallaTambienYLaCorridaSiguienteEnviaAmbos) {
     ASSERT_EQ(referencia.size(), 1u);
     EXPECT_EQ(referencia[0][0], referencia[0][1]) << "points at the document it names";
     EXPECT_NE(referencia[0][0], "0");
-    if (caso.corrida != Corrida::Recepcion) {
+    if (caso.corrida != TipoCorrida::Recepcion) {
         EXPECT_EQ(x.marcas(), (std::vector<std::string>{"S", "S", "S"}));
     }
 }

@@ -262,7 +262,7 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
 void DocumentosFallidos::anotar(const EntradaAuditoria& entrada, bool fallo) {
     if (fallo)
         documentos_.insert({entrada.tipo, entrada.codigo});
-    else
+    else if (!documentos_.empty())
         documentos_.erase({entrada.tipo, entrada.codigo});
 }
 

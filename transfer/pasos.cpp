@@ -21,7 +21,9 @@ void Abrir(Consulta& consulta, const std::string& texto) {
     try {
         consulta.abrir();
     } catch (const ErrorBaseDatos& error) {
-        if (error.esCancelacion() || error.esConexionPerdida()) throw;
+        // A journal value that cannot stand in the select is a data error of the entry, which
+        // fails it as such.
+        if (error.esCancelacion() || error.esConexionPerdida() || error.esErrorDeDatos()) throw;
         throw ErrorLecturaOrigen(error);
     }
 }

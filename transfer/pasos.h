@@ -22,7 +22,8 @@ class ErrorLecturaOrigen : public ErrorBaseDatos {
 
 void Abrir(ConjuntoEditable& conjunto, const std::string& texto);
 // Reads the origin's rows; a failure raises ErrorLecturaOrigen, except a stop request's
-// cancellation and a lost connection, which end the run as they are.
+// cancellation and a lost connection, which end the run, and a data error, which stay as they
+// are.
 void Abrir(Consulta& consulta, const std::string& texto);
 // Runs a statement on the target, committed on completion.
 void Ejecutar(ConjuntoEditable& conjunto, const std::string& texto);

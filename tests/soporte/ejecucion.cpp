@@ -5,16 +5,16 @@
 namespace velmora::prueba {
 
 std::string Ejecucion::leida() const {
-    return corrida == Corrida::Recepcion ? e.archivo() : e.origen();
+    return corrida == TipoCorrida::Recepcion ? e.archivo() : e.origen();
 }
 
 std::string Ejecucion::aAlterar() const {
     switch (corrida) {
-        case Corrida::EnLinea:
+        case TipoCorrida::EnLinea:
             return e.destinoEnLinea();
-        case Corrida::FueraDeLinea:
+        case TipoCorrida::FueraDeLinea:
             return e.envio.instalacion.ubicacion(e.envio.acceso, "sop/envio.fdb");
-        case Corrida::Recepcion:
+        case TipoCorrida::Recepcion:
             return e.destino();
     }
     return "";
@@ -22,34 +22,34 @@ std::string Ejecucion::aAlterar() const {
 
 std::string Ejecucion::escrita() const {
     switch (corrida) {
-        case Corrida::EnLinea:
+        case TipoCorrida::EnLinea:
             return e.destinoEnLinea();
-        case Corrida::FueraDeLinea:
+        case TipoCorrida::FueraDeLinea:
             return e.envio.archivoEnvio();
-        case Corrida::Recepcion:
+        case TipoCorrida::Recepcion:
             return e.destino();
     }
     return "";
 }
 
 void Ejecucion::prepararArchivo() {
-    if (corrida != Corrida::Recepcion) return;
+    if (corrida != TipoCorrida::Recepcion) return;
     EXPECT_EQ(e.prepararArchivo().fallidas, 0);
     e.envio.dialogos.olvidar();
 }
 
 int Ejecucion::correr() {
-    if (corrida == Corrida::Recepcion) return e.recibir().fallidas;
-    e.envio.parametros.enLinea = corrida == Corrida::EnLinea;
+    if (corrida == TipoCorrida::Recepcion) return e.recibir().fallidas;
+    e.envio.parametros.enLinea = corrida == TipoCorrida::EnLinea;
     return e.envio.enviar().fallidas;
 }
 
 const DialogosGrabados& Ejecucion::dialogos() const {
-    return corrida == Corrida::Recepcion ? e.dialogos : e.envio.dialogos;
+    return corrida == TipoCorrida::Recepcion ? e.dialogos : e.envio.dialogos;
 }
 
 DialogosGrabados& Ejecucion::dialogos() {
-    return corrida == Corrida::Recepcion ? e.dialogos : e.envio.dialogos;
+    return corrida == TipoCorrida::Recepcion ? e.dialogos : e.envio.dialogos;
 }
 
 std::string Ejecucion::errores() const {

@@ -11,13 +11,13 @@
 
 namespace velmora::prueba {
 
-enum class Corrida { EnLinea, FueraDeLinea, Recepcion };
+enum class TipoCorrida { EnLinea, FueraDeLinea, Recepcion };
 
 struct Ejecucion {
-    Corrida corrida;
+    TipoCorrida corrida;
     EscenarioRecepcion e;
 
-    Ejecucion(Corrida c, Acceso acceso) : corrida(c), e(acceso) {}
+    Ejecucion(TipoCorrida c, Acceso acceso) : corrida(c), e(acceso) {}
 
     // The database that the run reads: the origin company, or the receiver's transfer file.
     std::string leida() const;
