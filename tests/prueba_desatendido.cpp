@@ -287,6 +287,37 @@ TEST_F(Desatendido, AlFallarDetenerTerminaEnLaPrimeraFallaConEstado1) {
     EXPECT_EQ(marcas(), "NS");
 }
 
+// Lines of an invoice that the origin does not let the run's user read: the invoice fails
+// alone, with the server's reason, and the run goes on as told.
+TEST_F(Desatendido, UnaFacturaIlegibleEnElOrigenFallaSolaYLaCorridaSigueConEstado1) {
+    auto sql = Factura(1, "FV", "000001", 2);
+    sql.push_back(Auditoria(1, 31, 1, "I", "FV000001", "2026-03-02", "10:00:00"));
+    sql.push_back("INSERT INTO CHEQUES (CHEQ_ID, CUBA_COD, PRBA_PREF, CHEQ_NUMERO, CHEQ_VALOR) "
+                  "VALUES (3, 5, 'CH', '000001', 10)");
+    sql.push_back(Auditoria(2, 72, 3, "I", "CH000001", "2026-03-02", "11:00:00", "N", "5"));
+    sql.push_back("COMMIT");
+    sql.push_back("REVOKE SELECT ON FACTURAS_DETALLE FROM PUBLIC");
+    EjecutarSql(e.origen(), sql);
+
+    Salida s = ejecutar(argumentos({"--en-linea", "--al-fallar", "continuar"}));
+
+    EXPECT_EQ(s.estado, 1);
+    EXPECT_TRUE(s.errores.starts_with(
+        "Error transmitiendo FACTURAS DE VENTA FV000001: no se pudo leer del origen. Se presento "
+        "el siguiente error: no permission for SELECT access to TABLE FACTURAS_DETALLE"))
+        << s.errores;
+    EXPECT_NE(s.errores.find("Error transmitiendo FACTURAS DE VENTA FV000001. Continuar? Sí "
+                             "(--al-fallar continuar)\n"),
+              std::string::npos)
+        << s.errores;
+    const std::string final = Final({.visitadas = 2, .copiadas = 1, .fallidas = 1},
+                                    prueba::ErroresMostrado(e.instalacion));
+    EXPECT_TRUE(s.errores.ends_with(final)) << s.errores;
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS"), (Filas{{"0"}}));
+    EXPECT_EQ(Textos(e.destino(), "SELECT CHEQ_NUMERO FROM CHEQUES"), (Filas{{"000001"}}));
+    EXPECT_EQ(marcas(), "NS");
+}
+
 TEST_F(Desatendido, UnaFilaSinValorObligatorioDetieneLaCorridaSinMasMensajesConEstado2) {
     auto sql = Factura(1, "FV", "000001", 0);
     sql.push_back("UPDATE FACTURAS SET FACT_HORA = '09:30:00' WHERE FACT_ID = 1");

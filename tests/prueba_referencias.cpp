@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/soporte/documentos.h"
-#include "tests/soporte/escenario_envio.h"
+#include "tests/soporte/ejecucion.h"
 
 namespace velmora {
 namespace {
 
+using prueba::Acceso;
 using prueba::AnticipoCliente;
 using prueba::AnticipoProveedor;
 using prueba::Auditoria;
@@ -19,6 +20,8 @@ using prueba::EscenarioEnvio;
 using prueba::Factura;
 using prueba::FilaConValor;
 using prueba::FilaQuePaga;
+using prueba::Marcas;
+using prueba::SinFechas;
 using prueba::Textos;
 using Filas = std::vector<std::vector<std::string>>;
 
@@ -233,6 +236,191 @@ TEST(RecibosFueraDeLinea, LasFilasSeBuscanEnElArchivoDeEnvio) {
                      "SELECT RECA_ID, RCDE_ITEM, RCDE_IDDOC "
                      "FROM RECIBOS_CAJA_DETALLE ORDER BY RCDE_ITEM"),
               (Filas{{"3", "1", "7"}, {"3", "2", "0"}}));
+}
+
+// ---------------------------------------------------------------- references to failed entries
+
+using prueba::DocumentoBanco;
+using prueba::Ejecucion;
+using prueba::TipoCorrida;
+
+std::vector<std::string> Unir(std::vector<std::vector<std::string>> partes) {
+    std::vector<std::string> r;
+    for (auto& p : partes) r.insert(r.end(), p.begin(), p.end());
+    return r;
+}
+
+// A document whose entry fails (the written database refuses its number), then, later in the
+// run, a document that points at it.
+struct CasoDependencia {
+    const char* nombre;
+    TipoCorrida corrida;
+    std::vector<std::string> origen;           // both documents and their entries 1 and 2
+    std::string tabla, columnaNumero, numero;  // what the written database refuses
+    std::string referido;                      // the failing entry, as ERRORES.TXT names it
+    std::string dependiente;                   // the entry that points at it
+    std::string codigoReferido;                // prefix + number of the failing document
+    // After the rerun: the reference of the dependent document and the id of the document it
+    // names, in the written database.
+    std::string referencia;
+};
+
+std::vector<std::string> FacturaDeVenta() {
+    return Unir({prueba::Factura(7, "FV", "000201", 2),
+                 {Auditoria(1, 31, 7, "I", "FV000201", "2026-03-02", "10:00:00")}});
+}
+
+std::vector<std::string> ReciboQuePagaFactura(int entrada = 2) {
+    return {Recibo(8, "000005"), FilaQuePaga("RECIBOS_CAJA_DETALLE", 8, 1, 31, 7, "FV", "000201"),
+            Auditoria(entrada, 61, 8, "I", "RC000005", "2026-03-02", "11:00:00")};
+}
+
+const char kReciboApuntaALaFactura[] =
+    "SELECT D.RCDE_IDDOC, F.FACT_ID FROM RECIBOS_CAJA_DETALLE D, FACTURAS F";
+
+const std::vector<CasoDependencia>& CasosDependencia() {
+    static const std::vector<CasoDependencia> casos = {
+        {"EnLineaReciboDeFactura", TipoCorrida::EnLinea,
+         Unir({FacturaDeVenta(), ReciboQuePagaFactura()}), "FACTURAS", "FACT_NUMERO", "000201",
+         "FACTURAS DE VENTA FV000201", "RECIBOS DE CAJA RC000005", "FV000201",
+         kReciboApuntaALaFactura},
+        {"RecepcionReciboDeFactura", TipoCorrida::Recepcion,
+         Unir({FacturaDeVenta(), ReciboQuePagaFactura()}), "FACTURAS", "FACT_NUMERO", "000201",
+         "FACTURAS DE VENTA FV000201", "RECIBOS DE CAJA RC000005", "FV000201",
+         kReciboApuntaALaFactura},
+        {"FueraDeLineaAplicacionDeFactura", TipoCorrida::FueraDeLinea,
+         Unir({FacturaDeVenta(),
+               {Encabezado("APLICACION_CLIENTE", "APCL_ID", 4, "APCL_NUMERO", "AL", "000001"),
+                FilaQuePaga("APLICACION_CLIENTE_DETALLE", 4, 1, 31, 7, "FV", "000201"),
+                Auditoria(2, 43, 4, "I", "AL000001", "2026-03-02", "11:00:00")}}),
+         "FACTURAS", "FACT_NUMERO", "000201", "FACTURAS DE VENTA FV000201",
+         "APLICACIONES DE CLIENTES AL000001", "FV000201",
+         "SELECT D.APCD_IDDOC, F.FACT_ID FROM APLICACION_CLIENTE_DETALLE D, FACTURAS F"},
+        {"FueraDeLineaDevolucionDeFactura", TipoCorrida::FueraDeLinea,
+         Unir({FacturaDeVenta(),
+               {DevolucionVenta(9, "DV", "000001", 7, "FV000201"),
+                Auditoria(2, 33, 9, "I", "DV000001", "2026-03-02", "11:00:00")}}),
+         "FACTURAS", "FACT_NUMERO", "000201", "FACTURAS DE VENTA FV000201",
+         "DEVOLUCIONES EN VENTAS DV000001", "FV000201",
+         "SELECT D.FACT_ID, F.FACT_ID FROM DEVOLUCIONES_VENTAS D, FACTURAS F"},
+        {"RecepcionDevolucionDeCompra",
+         TipoCorrida::Recepcion,
+         {FacturaCompra(6, "000001"),
+          Auditoria(1, 21, 6, "I", "FC000001", "2026-03-02", "10:00:00"),
+          DevolucionCompra(21, "DC", "000001", 6, "FC000001"),
+          Auditoria(2, 24, 21, "I", "DC000001", "2026-03-02", "11:00:00")},
+         "FACTURAS_COMPRA",
+         "FACO_NUMERO",
+         "000001",
+         "FACTURAS DE COMPRA FC000001",
+         "DEVOLUCIONES EN COMPRAS DC000001",
+         "FC000001",
+         "SELECT D.FACO_ID, F.FACO_ID FROM DEVOLUCIONES_COMPRAS D, FACTURAS_COMPRA F"},
+        {"EnLineaAnticipoDeRecibo",
+         TipoCorrida::EnLinea,
+         {Recibo(3, "000003"), Auditoria(1, 61, 3, "I", "RC000003", "2026-03-02", "10:00:00"),
+          AnticipoCliente(41, "AC", "000001", 3),
+          Auditoria(2, 45, 41, "I", "AC000001", "2026-03-02", "11:00:00")},
+         "RECIBOS_CAJA",
+         "RECA_NUMERO",
+         "000003",
+         "RECIBOS DE CAJA RC000003",
+         "ANTICIPOS DE CLIENTES AC000001",
+         "RC000003",
+         "SELECT A.RECA_ID, R.RECA_ID FROM ANTICIPOS_CLIENTE A, RECIBOS_CAJA R"},
+        {"FueraDeLineaAnticipoDeEgreso",
+         TipoCorrida::FueraDeLinea,
+         {Egreso(5, "000005"), Auditoria(1, 62, 5, "I", "CE000005", "2026-03-02", "10:00:00"),
+          AnticipoProveedor(51, "AP", "000001", 5),
+          Auditoria(2, 55, 51, "I", "AP000001", "2026-03-02", "11:00:00")},
+         "EGRESOS",
+         "EGRE_NUMERO",
+         "000005",
+         "COMPROBANTES DE EGRESO CE000005",
+         "ANTICIPOS A PROVEEDORES AP000001",
+         "CE000005",
+         "SELECT A.EGRE_ID, E.EGRE_ID FROM ANTICIPOS_PROVEEDOR A, EGRESOS E"},
+    };
+    return casos;
+}
+
+void PrintTo(const CasoDependencia& caso, std::ostream* salida) {
+    *salida << caso.nombre;
+}
+
+class DependeDeUnaEntradaFallida : public ::testing::TestWithParam<CasoDependencia> {};
+
+// The dependent document is not written with a reference to nothing (or to the origin's id)
+// and marked as sent: it fails with a message that names the document it waits for, and both
+// go again next time, when the reference finds its document.
+TEST_P(DependeDeUnaEntradaFallida, FallaTambienYLaCorridaSiguienteEnviaAmbos) {
+    const CasoDependencia& caso = GetParam();
+    Ejecucion x(caso.corrida, Acceso::Servidor);
+    // Entry 3, a cheque, points at nothing and goes.
+    EjecutarSql(x.e.origen(),
+                Unir({caso.origen,
+                      {DocumentoBanco("CHEQUES", "CHEQ_ID", 3, 5, "CH", "CHEQ_NUMERO", "000001",
+                                      "CHEQ_VALOR", "10"),
+                       Auditoria(3, 72, 3, "I", "CH000001", "2026-03-02", "12:00:00", "N", "5")}}));
+    x.prepararArchivo();
+    EjecutarSql(x.aAlterar(), {"ALTER TABLE " + caso.tabla + " ADD CONSTRAINT RECHAZADO CHECK (" +
+                               caso.columnaNumero + " <> '" + caso.numero + "')"});
+
+    EXPECT_EQ(x.correr(), 2);
+
+    const std::string mensaje = "Error transmitiendo " + caso.dependiente + ": depende de " +
+                                caso.codigoReferido + ", que no se envi\xF3.";
+    const auto& ll = x.dialogos().llamadas();
+    EXPECT_NE(std::find(ll.begin(), ll.end(), Mensaje(mensaje)), ll.end()) << mensaje;
+    EXPECT_NE(std::find(ll.begin(), ll.end(),
+                        Confirmacion("Error transmitiendo " + caso.dependiente + ". Continuar?")),
+              ll.end());
+    EXPECT_EQ(SinFechas(x.e.errores()), "F,H,PRUEBA,Error transmitiendo " + caso.referido +
+                                            "\r\nF,H,PRUEBA,Error transmitiendo " +
+                                            caso.dependiente + "\r\n");
+    EXPECT_TRUE(Textos(x.escrita(), caso.referencia).empty()) << "neither document";
+    EXPECT_EQ(Textos(x.escrita(), "SELECT CHEQ_NUMERO FROM CHEQUES"), (Filas{{"000001"}}));
+    if (caso.corrida != TipoCorrida::Recepcion) {
+        EXPECT_EQ(x.marcas(), (std::vector<std::string>{"N", "N", "S"}));
+    }
+
+    // The cause removed, the next run sends both (the receiver receives its file again).
+    EjecutarSql(x.aAlterar(), {"ALTER TABLE " + caso.tabla + " DROP CONSTRAINT RECHAZADO"});
+    x.dialogos().olvidar();
+
+    EXPECT_EQ(x.correr(), 0);
+
+    const Filas referencia = Textos(x.escrita(), caso.referencia);
+    ASSERT_EQ(referencia.size(), 1u);
+    EXPECT_EQ(referencia[0][0], referencia[0][1]) << "points at the document it names";
+    EXPECT_NE(referencia[0][0], "0");
+    if (caso.corrida != TipoCorrida::Recepcion) {
+        EXPECT_EQ(x.marcas(), (std::vector<std::string>{"S", "S", "S"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, DependeDeUnaEntradaFallida, ::testing::ValuesIn(CasosDependencia()),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// An annul refused by the destination fails the invoice's entry; the change of the same invoice
+// that follows goes, and with it the invoice counts as sent again: the receipt that pays it
+// takes its id.
+TEST(DependeDeUnaEntradaFallida, UnaEntradaPosteriorDelMismoDocumentoQueLograLaLibera) {
+    EscenarioEnvio e;
+    EjecutarSql(e.origen(), Unir({prueba::Factura(7, "FV", "000201", 1),
+                                  {Auditoria(1, 31, 7, "A", "FV000201", "2026-03-02", "09:00:00"),
+                                   Auditoria(2, 31, 7, "M", "FV000201", "2026-03-02", "10:00:00")},
+                                  ReciboQuePagaFactura(3)}));
+    EjecutarSql(e.destino(), {FacturaVenta(12, "000201"), "COMMIT",
+                              "ALTER TABLE FACTURAS ADD CONSTRAINT SIN_ANULAR CHECK "
+                              "(FACT_ANULADO <> 'S')"});
+    e.parametros.enLinea = true;
+
+    ResultadoEnvio r = e.enviar();
+
+    EXPECT_EQ(r.fallidas, 1);
+    EXPECT_EQ(Marcas(e), (std::vector<std::string>{"N", "S", "S"}));
+    EXPECT_EQ(Textos(e.destino(), kReciboApuntaALaFactura), (Filas{{"12", "12"}}));
 }
 
 }  // namespace

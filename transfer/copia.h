@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/dialogos.h"
@@ -34,6 +36,34 @@ struct ComponentesCopia {
     SentenciaDestino& qCopiades;  // target statements
 };
 
+// The documents whose entries failed so far in a run, by type and code (prefix + number): a
+// document that points at one of them would point at nothing, or at the wrong document, and
+// be marked as sent all the same. An entry of the same document that goes through later
+// takes it out.
+class DocumentosFallidos {
+  public:
+    // The outcome of a copied entry (not one that the prefix left out).
+    void anotar(const EntradaAuditoria& entrada, bool fallo);
+    bool contiene(int tipo, const std::string& codigo) const {
+        return documentos_.count({tipo, codigo}) != 0;
+    }
+    bool hayDelTipo(int tipo) const {
+        const auto it = documentos_.lower_bound({tipo, std::string()});
+        return it != documentos_.end() && it->first == tipo;
+    }
+
+  private:
+    std::set<std::pair<int, std::string>> documentos_;
+};
+
+// A reference of the entry names a document whose own entry failed earlier in the run: the
+// entry fails too, so that both go again next time. The message names the document.
+class ErrorDependencia : public ErrorEntrada {
+  public:
+    explicit ErrorDependencia(const std::string& codigo)
+        : ErrorEntrada("depende de " + codigo + ", que no se envi\xF3.") {}
+};
+
 struct OpcionesCopia {
     bool enLinea = true;       // target is the destination company itself, not a transfer file
     bool reemplazar = true;    // existing documents are replaced
@@ -48,6 +78,9 @@ struct OpcionesCopia {
     // A cash receipt row whose settled document is not found, or found without an id, gets
     // reference 0; otherwise it keeps the copied one, as payment applications do.
     bool reciboSinReferenciaEnCero = true;
+
+    // The run's failed documents, which a reference may not name; none outside a run.
+    const DocumentosFallidos* fallidos = nullptr;
 };
 
 // Where a family changes the generic copy of a document; each hook works on the target row
@@ -80,11 +113,13 @@ bool Despachar(const EntradaAuditoria& entrada, const OpcionesCopia& opciones, C
 
 // Despachar for a run, inside the entry's savepoint in the group's transaction: a value of the
 // entry that cannot stand where its statements put it (a data error of the server), an entry
-// that the target cannot take as it stands (ErrorEntrada), or a row that another user holds
-// past the session's bound, fails the entry alone, like a refused apply: the message (for a
-// held row one that names the entry, `descripcion`) is shown and the failure flag returned;
-// the caller undoes the entry. A stop request's cancellation and every other error leave
-// here and end the run.
+// that the target cannot take as it stands (ErrorEntrada), a reference to a document that
+// failed earlier in the run (ErrorDependencia), an origin read of the entry that the server
+// refused or could not finish (ErrorLecturaOrigen), or a row that another user holds past the
+// session's bound, fails the entry alone, like a refused apply: the message (for a held row,
+// a reference or a read one that names the entry, `descripcion`) is shown and the failure
+// flag returned; the caller undoes the entry. A stop request's cancellation, a lost
+// connection and every other error leave here and end the run.
 bool DespacharEntrada(const EntradaAuditoria& entrada, const OpcionesCopia& opciones,
                       ComponentesCopia& c, Dialogos& dialogos, const std::string& descripcion);
 

@@ -259,6 +259,13 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
     return fallo;
 }
 
+void DocumentosFallidos::anotar(const EntradaAuditoria& entrada, bool fallo) {
+    if (fallo)
+        documentos_.insert({entrada.tipo, entrada.codigo});
+    else if (!documentos_.empty())
+        documentos_.erase({entrada.tipo, entrada.codigo});
+}
+
 EntradaAuditoria EntradaAuditoria::Leer(const FilaLectura& a) {
     EntradaAuditoria e;
     e.id = a.valor("AUDI_ID").comoEntero();

@@ -1,5 +1,6 @@
 #include "foundation/errores.h"
 #include "transfer/familias.h"
+#include "transfer/pasos.h"
 
 namespace velmora {
 
@@ -36,6 +37,16 @@ bool DespacharEntrada(const EntradaAuditoria& entrada, const OpcionesCopia& opci
         c.cDestino.cerrar();
         c.cIdfact.cerrar();
         if (error.esCancelacion()) throw;
+        if (dynamic_cast<const ErrorDependencia*>(&error)) {
+            dialogos.mensaje("Error transmitiendo " + descripcion + ": " + error.mensaje());
+            return true;
+        }
+        if (dynamic_cast<const ErrorLecturaOrigen*>(&error)) {
+            dialogos.mensaje("Error transmitiendo " + descripcion +
+                             ": no se pudo leer del origen. " +
+                             TextoErrorNoManejado(error.mensaje()));
+            return true;
+        }
         if (error.esBloqueo()) {
             dialogos.mensaje("El documento " + descripcion +
                              " est\xE1 siendo modificado por otro usuario.");

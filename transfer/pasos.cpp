@@ -18,7 +18,14 @@ void Abrir(ConjuntoEditable& conjunto, const std::string& texto) {
 void Abrir(Consulta& consulta, const std::string& texto) {
     consulta.cerrar();
     consulta.texto(texto);
-    consulta.abrir();
+    try {
+        consulta.abrir();
+    } catch (const ErrorBaseDatos& error) {
+        // A journal value that cannot stand in the select is a data error of the entry, which
+        // fails it as such.
+        if (error.esCancelacion() || error.esConexionPerdida() || error.esErrorDeDatos()) throw;
+        throw ErrorLecturaOrigen(error);
+    }
 }
 
 void Ejecutar(ConjuntoEditable& conjunto, const std::string& texto) {

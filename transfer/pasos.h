@@ -13,7 +13,17 @@ namespace velmora {
 // Table and column names as the lower-case statement texts write them.
 std::string Minusculas(std::string texto);
 
+// An origin read of the entry's document that failed: a damaged page, a table that the
+// run's user may not read. The entry cannot be copied whole, so it fails alone.
+class ErrorLecturaOrigen : public ErrorBaseDatos {
+  public:
+    explicit ErrorLecturaOrigen(const ErrorBaseDatos& error) : ErrorBaseDatos(error) {}
+};
+
 void Abrir(ConjuntoEditable& conjunto, const std::string& texto);
+// Reads the origin's rows; a failure raises ErrorLecturaOrigen, except a stop request's
+// cancellation and a lost connection, which end the run, and a data error, which stay as they
+// are.
 void Abrir(Consulta& consulta, const std::string& texto);
 // Runs a statement on the target, committed on completion.
 void Ejecutar(ConjuntoEditable& conjunto, const std::string& texto);

@@ -256,6 +256,10 @@ ConteoRecorrido RecorrerDiario(Recorrido& r) {
         for (const Pendiente& h : hechas)
             if (h.copiada) --conteo.copiadas;
     };
+    // The documents whose entries failed so far: an entry that points at one of them fails too.
+    DocumentosFallidos fallidos;
+    OpcionesCopia opciones = r.opciones;
+    opciones.fallidos = &fallidos;
 
     // Commits the group, then marks its entries (offline, at the end of the run).
     auto cerrarGrupo = [&](bool preguntar, bool final) {
@@ -355,7 +359,7 @@ ConteoRecorrido RecorrerDiario(Recorrido& r) {
             try {
                 SolicitudDetencion::Espera espera(r.detencion, r.destino);
                 if (!filtrada)
-                    fallo = DespacharEntrada(e, r.opciones, r.copia, avisos,
+                    fallo = DespacharEntrada(e, opciones, r.copia, avisos,
                                              tipo->nombre + " " + e.codigo);
                 if (!fallo && r.copiarAuditoria && r.copiarAuditoria()) fallo = true;
                 if (fallo) grupo.deshacerEntrada();
@@ -365,6 +369,7 @@ ConteoRecorrido RecorrerDiario(Recorrido& r) {
                 throw;
             }
             PausaDePrueba("entrada");
+            if (!filtrada) fallidos.anotar(e, fallo);
 
             if (!fallo) {
                 ++(filtrada ? conteo.noSeleccionadas : conteo.copiadas);

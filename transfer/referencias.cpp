@@ -88,9 +88,23 @@ struct Sentencias {
     }
 };
 
-void PorCodigo(const ReferenciaEncabezado& r, ConjuntoEditable& fila, ConjuntoEditable& cidfact) {
+// A reference to a document whose entry failed earlier in the run fails the entry, found in
+// the target or not: what stands there, if anything, is not the document that the origin
+// names, and a reference written now would stay wrong once the document goes again.
+void ExigirEnviado(const DocumentosFallidos* fallidos, int referido, const std::string& prefijo,
+                   const std::string& numero) {
+    const std::string codigo = prefijo + numero;
+    if (fallidos && fallidos->contiene(referido, codigo)) throw ErrorDependencia(codigo);
+}
+
+// Offline the header's reference travels as the origin has it (the receiver rewrites it); only
+// a document that failed in the run is looked for.
+void PorCodigo(const ReferenciaEncabezado& r, ConjuntoEditable& fila, ConjuntoEditable& cidfact,
+               const OpcionesCopia& o) {
     if (fila.valor(r.posicion).comoEntero() == 0) return;
     const CodigoDocumento cod = PartirCodigo(fila.valor(r.posicionCodigo).comoTexto());
+    ExigirEnviado(o.fallidos, r.referido, cod.prefijo, cod.numero);
+    if (!o.enLinea) return;
     Valor id;
     if (Buscar(cidfact, Sentencias::porCodigo(r.referido, cod), id))
         fila.asignar(r.posicion, id);
@@ -100,18 +114,20 @@ void PorCodigo(const ReferenciaEncabezado& r, ConjuntoEditable& fila, ConjuntoEd
 
 // The source header is the current row of qCopia; the origin key is read through
 // qCopiadet, which the generic copy uses only later, for the details.
-void PorOrigen(const ReferenciaEncabezado& r, ConjuntoEditable& fila, ComponentesCopia& c) {
+void PorOrigen(const ReferenciaEncabezado& r, ConjuntoEditable& fila, ComponentesCopia& c,
+               const OpcionesCopia& o) {
     const Valor& idOrigen = c.qCopia.valor(r.posicion);
     if (idOrigen.esNulo()) return;  // points at nothing: nothing to look up
+    if (!o.enLinea && !(o.fallidos && o.fallidos->hayDelTipo(r.referido))) return;
     Consulta& q = c.qCopiadet;
-    q.cerrar();
-    q.texto(Sentencias::llaveEnOrigen(r.referido, idOrigen.comoTexto()));
-    q.abrir();
+    Abrir(q, Sentencias::llaveEnOrigen(r.referido, idOrigen.comoTexto()));
     const bool hay = !q.vacia();
     const std::string prefijo = hay ? q.valor(0).comoTexto() : std::string();
     const std::string numero = hay ? q.valor(1).comoTexto() : std::string();
     q.cerrar();
     if (!hay) return;
+    ExigirEnviado(o.fallidos, r.referido, prefijo, numero);
+    if (!o.enLinea) return;
     Valor id;
     if (Buscar(c.cIdfact, Sentencias::porPrefijoNumero(r.referido, prefijo, numero), id))
         fila.asignar(r.posicion, id);
@@ -119,26 +135,26 @@ void PorOrigen(const ReferenciaEncabezado& r, ConjuntoEditable& fila, Componente
         fila.asignar(r.posicion, Valor(0));
 }
 
-void Encabezado(const ReferenciaEncabezado& r, ConjuntoEditable& fila, ComponentesCopia& c) {
+void Encabezado(const ReferenciaEncabezado& r, ConjuntoEditable& fila, ComponentesCopia& c,
+                const OpcionesCopia& o) {
     if (r.posicionCodigo >= 0)
-        PorCodigo(r, fila, c.cIdfact);
+        PorCodigo(r, fila, c.cIdfact, o);
     else
-        PorOrigen(r, fila, c);
+        PorOrigen(r, fila, c, o);
 }
 
 void Detalle(const ReferenciaDetalle& r, bool ceroSiFalta, ConjuntoEditable& fila,
-             ConjuntoEditable& cidfact) {
+             ConjuntoEditable& cidfact, const DocumentosFallidos* fallidos) {
     const int referido = int(fila.valor(kPosTipo).comoEntero());
     bool listado = false;
     for (int t : r.referidos) listado = listado || t == referido;
     // A type without a look-up of its own keeps the copied reference.
     if (!listado) return;
+    const std::string prefijo = fila.valor(kPosPrefijo).comoTexto();
+    const std::string numero = fila.valor(kPosNumero).comoTexto();
+    ExigirEnviado(fallidos, referido, prefijo, numero);
     Valor id;
-    const bool hay =
-        Buscar(cidfact,
-               Sentencias::porPrefijoNumero(referido, fila.valor(kPosPrefijo).comoTexto(),
-                                            fila.valor(kPosNumero).comoTexto()),
-               id);
+    const bool hay = Buscar(cidfact, Sentencias::porPrefijoNumero(referido, prefijo, numero), id);
     if (!ceroSiFalta) {
         if (hay) fila.asignar(kPosId, id);
     } else {
@@ -158,16 +174,15 @@ bool CopiarConReferencias(const DescriptorTipoDoc& tipo, const EntradaAuditoria&
     AjustesDocumento ajustes;
     const ReferenciaEncabezado& enc = regla->encabezado;
     if (enc.posicion >= 0) {
-        // Offline the reference travels as the origin has it; the receiver rewrites it.
-        if (opciones.enLinea) {
-            ajustes.alInsertarEncabezado = [&](ConjuntoEditable& fila) {
-                Encabezado(enc, fila, c);
+        // Offline the reference travels as the origin has it, and the receiver rewrites it;
+        // it is only checked against the run's failed documents.
+        ajustes.alInsertarEncabezado = [&](ConjuntoEditable& fila) {
+            Encabezado(enc, fila, c, opciones);
+        };
+        if (enc.reemplazoReescribe)
+            ajustes.alReemplazarEncabezado = [&](ConjuntoEditable& fila) {
+                Encabezado(enc, fila, c, opciones);
             };
-            if (enc.reemplazoReescribe)
-                ajustes.alReemplazarEncabezado = [&](ConjuntoEditable& fila) {
-                    Encabezado(enc, fila, c);
-                };
-        }
         if (enc.reemplazoConserva) ajustes.conservarAlReemplazar.push_back(enc.posicion);
     }
     if (!regla->detalle.referidos.empty()) {
@@ -176,7 +191,8 @@ bool CopiarConReferencias(const DescriptorTipoDoc& tipo, const EntradaAuditoria&
             // The receiver keeps a cash receipt's copied reference where nothing is found.
             const bool ceroSiFalta =
                 regla->detalle.ceroSiFalta && opciones.reciboSinReferenciaEnCero;
-            if (tabla == 0) Detalle(regla->detalle, ceroSiFalta, fila, c.cIdfact);
+            if (tabla == 0)
+                Detalle(regla->detalle, ceroSiFalta, fila, c.cIdfact, opciones.fallidos);
         };
     }
     return CopiarDocumento(tipo, e, opciones, c, ajustes);
