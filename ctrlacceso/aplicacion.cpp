@@ -86,15 +86,11 @@ int Arrancar(int argc, char** argv, const Programa& programa) {
         // (shutting every connection down) where they are left to their default.
         static SolicitudDetencion detencion;
         DetenerConSenales(detencion);
-        const int estado = programa.desatendido(std::vector<std::string>(argv + 2, argv + argc),
-                                                EntornoDelProceso(), std::cout, std::cerr,
-                                                isatty(STDERR_FILENO), &detencion);
-        // Every connection is released by now. The process ends here, without the static
-        // destructors and the database client's exit handlers, which a signal arriving now
-        // (its thread making a request) would otherwise race.
-        std::cout.flush();
-        std::cerr.flush();
-        _exit(estado);
+        // The request outlives the run: a signal arriving while the process ends finds it, or
+        // (once it is destroyed) nothing.
+        return programa.desatendido(std::vector<std::string>(argv + 2, argv + argc),
+                                    EntornoDelProceso(), std::cout, std::cerr,
+                                    isatty(STDERR_FILENO), &detencion);
     }
     if (primero == "--help") {
         std::cout << programa.uso();

@@ -157,6 +157,8 @@ bool Abandonado(const Reclamo::Titular& t) {
 }  // namespace
 
 void TerminarCorridasMuertas(Conexion& conexion) {
+    // An embedded engine's connections end with their process.
+    if (!conexion.vigilada().remota()) return;
     const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency};
     Firebird::ITransaction* t = conexion.iniciarTransaccion(tpb, sizeof tpb);
     std::vector<Reclamo::Titular> muertas;

@@ -163,7 +163,7 @@ void Conexion::conectar() {
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
     // The handshake with a server that does not answer is bounded; once connected, the
     // watch bounds every call (foundation/vigilancia.h).
-    if (const int espera = EsperaConexion(); espera > 0)
+    if (const int espera = EsperaConexion(); espera > 0 && EsRemota(ubicacion_))
         dpb->insertInt(&st, isc_dpb_connect_timeout, espera);
     fb::Ref<IProvider> proveedor(fb::Maestro()->getDispatcher());
     // The client takes SIGINT and SIGTERM at its first connection attempt; a stop request

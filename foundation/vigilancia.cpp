@@ -105,12 +105,15 @@ class Vigilancia {
     bool hilo_ = false;
 };
 
+bool EsRemota(const std::string& ubicacion) {
+    const size_t dos = ubicacion.find(':');
+    return dos != std::string::npos && dos > 1 && ubicacion.front() != '/';
+}
+
 void Vigilada::vigilar(Firebird::IAttachment* atachado, const std::string& ubicacion) {
     dejar();
     ubicacion_ = ubicacion;
-    // "host:/path", "host/port:/path"; a path alone (or a drive letter) is embedded.
-    const size_t dos = ubicacion.find(':');
-    remota_ = dos != std::string::npos && dos > 1 && ubicacion.front() != '/';
+    remota_ = EsRemota(ubicacion);
     corte_.store(0);
     perdida_.store(false);
     atachado->addRef();

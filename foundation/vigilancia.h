@@ -21,6 +21,10 @@ class IAttachment;
 
 namespace velmora {
 
+// Whether a location goes through a server ("host:/path", "host/port:/path"), not to the
+// embedded engine (a path alone, or a drive letter).
+bool EsRemota(const std::string& ubicacion);
+
 // Why the watch cut a connection.
 enum class Corte { Ninguno, SinRespuesta, Detencion };
 
@@ -39,6 +43,8 @@ class Vigilada {
 
     const std::string& sesion() const { return sesion_; }
     const std::string& ubicacion() const { return ubicacion_; }
+    // Through a server, not the embedded engine.
+    bool remota() const { return remota_; }
     Corte corte() const { return Corte(corte_.load(std::memory_order_acquire)); }
     // The connection is gone: cut by the watch, or a call failed as a lost connection. Nothing
     // more is sent on it; its transactions went with it on the server.

@@ -126,7 +126,12 @@ TEST(OrigenPerdido, LaConexionCortadaNoFallaLaEntradaSinoLaCorrida) {
     for (const Llamada& llamada : x.dialogos().llamadas())
         EXPECT_EQ(llamada.texto.find("no se pudo leer del origen"), std::string::npos)
             << llamada.texto;
-    EXPECT_EQ(x.errores(), "F,H,PRUEBA,Error transmitiendo FACTURAS DE VENTA FV000001\r\n");
+    // The entry it was on has its line, naming the side that was lost.
+    EXPECT_TRUE(x.errores().starts_with(
+        "F,H,PRUEBA,Error transmitiendo FACTURAS DE VENTA FV000001\r\n"
+        "F,H,PRUEBA,Error transmitiendo FACTURAS DE VENTA FV000123: Se perdi\xF3 la conexi\xF3n "
+        "con el origen ("))
+        << x.errores();
     EXPECT_TRUE(Textos(x.escrita(), "SELECT FACT_ID FROM FACTURAS_DETALLE").empty());
 }
 
