@@ -463,6 +463,7 @@ void VentanaPrincipal::Correr(
         QMetaObject::invokeMethod(
             this, [this, fallo, alTerminar] { TerminarCorrida(fallo, alTerminar); },
             Qt::QueuedConnection);
+        if (trasAvisarFin_) trasAvisarFin_();
         acabada_ = true;
     });
 }
@@ -490,7 +491,8 @@ void VentanaPrincipal::AcabarCorrida() noexcept {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
-    hilo_.join();
+    // The run's end may have come among those events and taken the thread in already.
+    if (hilo_.joinable()) hilo_.join();
 }
 
 void VentanaPrincipal::BloquearControles(bool bloquear) {

@@ -105,6 +105,10 @@ class VentanaPrincipal : public QWidget {
     // program's sessions, so each program's window calls it before they go.
     void AcabarCorrida() noexcept;
 
+    // For the tests: runs on the run's thread after the run's end has been handed to the
+    // window and before the thread is done, to hold the thread in that moment.
+    std::function<void()> trasAvisarFin_;
+
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;

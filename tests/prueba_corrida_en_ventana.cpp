@@ -10,11 +10,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "envio/principal.h"
 #include "recepcion/principal.h"
@@ -299,6 +301,40 @@ TEST_F(CorridaEnVentana, NoALaPreguntaDejaSeguirLaCorridaHastaElFin) {
     EXPECT_EQ(enviadas().size(), 200u);
     EXPECT_EQ(enDestino("SELECT COUNT(*) FROM FACTURAS"), 200);
     EXPECT_FALSE(ventana_->isVisible());
+}
+
+// A window whose run goes on until it is asked to stop, and whose run's thread, once it has
+// handed the run's end to the window, waits there a while: the window's thread gets that end
+// before the thread is done.
+class VentanaQueTardaEnAcabar : public envio::Tfprincipal {
+  public:
+    explicit VentanaQueTardaEnAcabar(Dialogos& dialogos) : Tfprincipal(dialogos) {
+        trasAvisarFin_ = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    }
+    void correrHastaQueLaDetengan(bool& terminada) {
+        Correr(
+            [](Dialogos&, Progreso&, SolicitudDetencion* detencion) {
+                while (!detencion->solicitada())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            },
+            [&terminada] { terminada = true; });
+    }
+};
+
+// The window goes during a run: it stops the run and waits for it, handling the window's
+// events meanwhile, among them the run's end, which takes the thread in; the wait then ends
+// without taking it in again.
+TEST_F(CorridaEnVentana, LaVentanaQueSeVaDuranteUnaCorridaRecogeSuHiloUnaSolaVez) {
+    bool terminada = false;
+    auto ventana = std::make_unique<VentanaQueTardaEnAcabar>(dialogos);
+    ventana->correrHastaQueLaDetengan(terminada);
+    ASSERT_TRUE(ventana->corriendo());
+
+    ventana.reset();
+
+    // The run's end came while the window waited.
+    EXPECT_TRUE(terminada);
+    EXPECT_TRUE(dialogos.llamadas().empty());
 }
 
 TEST_F(CorridaEnVentana, FueraDeUnaCorridaSigtermCierraLaVentanaSinPreguntar) {
