@@ -313,7 +313,8 @@ void VentanaPrincipal::showEvent(QShowEvent* evento) {
     // Once the window is on the screen, whether or not the desktop activates it: the login
     // runs its own message loop.
     QTimer::singleShot(0, this, [this] {
-        Protegido([this] { FormActivate(); });
+        // A window that a signal closed before this moment signs nobody in.
+        if (isVisible()) Protegido([this] { FormActivate(); });
         emit activada();
     });
 }

@@ -62,6 +62,13 @@ class VentanaPrincipal : public QWidget {
     // A run is going on its thread.
     bool corriendo() const { return hilo_.joinable(); }
 
+    // The program's exit status once the window has closed: 128 + the signal's number when
+    // SIGINT or SIGTERM stopped it, as a shell reports a process that the signal ended;
+    // otherwise 0.
+    int estadoSalida() const {
+        return detencion_.senal() > 0 ? EstadoSalidaSenal(detencion_.senal()) : 0;
+    }
+
     // The question asked before a run is stopped.
     static constexpr const char* kPreguntaDetener =
         "\xBF"

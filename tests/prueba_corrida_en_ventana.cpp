@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "tests/soporte/concluido.h"
 #include "tests/soporte/dialogos_grabados.h"
 #include "tests/soporte/escenario_envio.h"
+#include "tests/soporte/proceso.h"
 #include "tests/soporte/ventanas.h"
 
 namespace velmora {
@@ -228,17 +230,20 @@ TEST_F(CorridaEnVentana, DetenerLaCorridaDejaEntradasEnterasYMarcasSoloParaEllas
         const char* nombre;
         std::function<void(envio::Tfprincipal&)> pedir;
         std::vector<Llamada::Tipo> dialogos;
+        int estadoSalida;  // the program's, once the window has closed
     };
     const Caso casos[] = {
         {"Cancelar",
          [](envio::Tfprincipal& v) {
              QTest::mouseClick(Control(v, "SpeedButton2"), Qt::LeftButton);
          },
-         {Llamada::Tipo::kConfirmar, Llamada::Tipo::kMensaje}},
+         {Llamada::Tipo::kConfirmar, Llamada::Tipo::kMensaje},
+         0},
         {"cerrar la ventana",
          [](envio::Tfprincipal& v) { v.close(); },
-         {Llamada::Tipo::kConfirmar, Llamada::Tipo::kMensaje}},
-        {"SIGTERM", [](envio::Tfprincipal&) { std::raise(SIGTERM); }, {}},
+         {Llamada::Tipo::kConfirmar, Llamada::Tipo::kMensaje},
+         0},
+        {"SIGTERM", [](envio::Tfprincipal&) { std::raise(SIGTERM); }, {}, 128 + SIGTERM},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -259,6 +264,7 @@ TEST_F(CorridaEnVentana, DetenerLaCorridaDejaEntradasEnterasYMarcasSoloParaEllas
         for (const Llamada& l : dialogos.llamadas()) tipos.push_back(l.tipo);
         ASSERT_EQ(tipos, caso.dialogos);
         EXPECT_FALSE(ventana_->isVisible());
+        EXPECT_EQ(ventana_->estadoSalida(), caso.estadoSalida);
 
         const std::set<std::string> marcadas = enviadas();
         EXPECT_GE(marcadas.size(), 20u);
@@ -369,6 +375,41 @@ TEST_F(CorridaEnVentana, UnFalloDeLaCorridaSeMuestraYElPanelSeVaConElla) {
     EXPECT_TRUE(v.enviar);
     EXPECT_TRUE(v.companias);
     EXPECT_FALSE(Control(*ventana_, "DBGridEh1")->isEnabled());  // as "Todo lo no enviado" has it
+}
+
+// The real programs on a screen of their own, their login waiting for a person, stopped by
+// SIGINT or SIGTERM (a logout, a session's end): the window closes, and the program ends with
+// the status a shell gives a process that the signal ended, 128 + the signal's number.
+TEST(VentanaDelPrograma, DetenidaPorUnaSenalTerminaCon128MasLaSenal) {
+    using namespace std::chrono_literals;
+    prueba::Instalacion instalacion;
+    instalacion.registrar({instalacion.servidor(Acceso::Embebido)});
+    const std::string salidas = instalacion.ruta("salidas");
+    std::filesystem::create_directories(salidas);
+    const std::map<std::string, std::string> entorno{{"PATH", "/usr/bin:/bin"},
+                                                     {"HOME", instalacion.raiz()},
+                                                     {"QT_QPA_PLATFORM", "offscreen"},
+                                                     {"XDG_CONFIG_DIRS", instalacion.ruta("xdg")}};
+    for (const char* programa : {VELMORA_ENVIO_PROGRAMA, VELMORA_RECEPCION_PROGRAMA}) {
+        for (int senal : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(std::string(programa) + " " + std::to_string(senal));
+            prueba::Proceso proceso(programa, {}, entorno, salidas, instalacion.raiz());
+            // Up to its window, which takes the signals.
+            const auto inicio = std::chrono::steady_clock::now();
+            while (!proceso.atiende(senal) && !proceso.terminado() &&
+                   std::chrono::steady_clock::now() - inicio < 30s)
+                std::this_thread::sleep_for(10ms);
+            ASSERT_TRUE(proceso.atiende(senal)) << proceso.errores();
+
+            proceso.senalar(senal);
+            const auto enviada = std::chrono::steady_clock::now();
+            while (!proceso.terminado() && std::chrono::steady_clock::now() - enviada < 30s)
+                std::this_thread::sleep_for(10ms);
+
+            ASSERT_TRUE(proceso.terminado()) << "still running after the signal";
+            EXPECT_EQ(proceso.esperar(), 128 + senal) << proceso.errores();
+        }
+    }
 }
 
 // The login comes when the main window is first shown, even where the desktop never
