@@ -24,6 +24,11 @@ ComponentesEnvio::ComponentesEnvio(Componente* propietario)
 namespace {
 
 const char kSinPlantilla[] = "No se pudo copiar la base de datos para el envio.";
+const char kMismaCompania[] =
+    "La compa\xF1\xED"
+    "a origen y la compa\xF1\xED"
+    "a destino son la misma base de datos: no se env\xED"
+    "a nada.";
 const char kConcluido[] =
     "Proceso de envio de informaci\xF3n conclu\xED"
     "do.";
@@ -64,6 +69,14 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
     ResultadoEnvio resultado;
     if (p.textoCompaniaOrigen.empty() || p.textoCompaniaDestino.empty()) {
         dialogos.mensaje(kSinCompanias);
+        return resultado;
+    }
+    // Online, the documents would be written over themselves and their entries marked as
+    // sent while nothing went anywhere.
+    if (p.enLinea &&
+        MismaUbicacion(UbicacionCompania(p.acceso.servidorOrigen, p.companiaOrigen),
+                       UbicacionCompania(p.acceso.servidorDestino, p.companiaDestino))) {
+        dialogos.mensaje(kMismaCompania);
         return resultado;
     }
     if (const std::string rango = RangoNoValido(p.todoLoNoEnviado, p.desde, p.hasta);

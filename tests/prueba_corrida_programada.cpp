@@ -341,6 +341,23 @@ INSTANTIATE_TEST_SUITE_P(
                        ": el servidor de bases de datos no está en marcha o escucha en "
                        "otro puerto.\n";
             }},
+        // Online from a company to itself, the destination's server entry written with a
+        // final and a doubled slash: nothing would go anywhere.
+        CasoDetenido{"DeUnaCompaniaASiMismaEnLinea",
+                     [](const auto& t) {
+                         std::string otra = t.servidor() + "/";
+                         otra.insert(otra.rfind('/'), "/");
+                         return std::vector<std::string>{
+                             "--desatendido", "--instalacion", t.e.instalacion.raiz(),
+                             "--en-linea",    t.servidor(),    "001",
+                             otra,            "001"};
+                     },
+                     Nada,
+                     [](const auto&) {
+                         return kCredenciales +
+                                "La compañía origen y la compañía destino son la misma base de "
+                                "datos: no se envía nada.\n";
+                     }},
         CasoDetenido{"RangoInvertido",
                      [](const auto& t) {
                          return t.argumentos({"--instalacion", t.e.instalacion.raiz(), "--desde",
