@@ -96,7 +96,7 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
     c.dbEnvio.desconectar();
     // Read once for the run: a missing setting is said once, not at every line.
     const std::string instalacion = p.instalacion.empty() ? diraplicacion(dialogos) : p.instalacion;
-    const Directorio directorio = [&instalacion] { return instalacion; };
+    BitacorasCorrida bitacoras([&instalacion] { return instalacion; }, dialogos);
     if (!p.enLinea) {
         const std::string plantilla = ArchivoPlantillaEnvio(instalacion);
         const std::string archivo = ArchivoEnvioLocal(instalacion, p.companiaDestino);
@@ -127,10 +127,11 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
 
     ComponentesCopia copia{c.qCopia, c.qCopiadet, c.cDestino, c.cIdfact, c.qcopiades};
     MarcasDiario marcas(c.trmarcas, c.qMarcas, p.esperaBloqueo);
-    Recorrido recorrido{c.qAuditor, c.dbEnvio,  copia,       opciones,  p.tipos, p.prefijo,
-                        p.detencion, dialogos,  progreso,    directorio, a.usuarioOrigen};
+    Recorrido recorrido{c.qAuditor, c.dbEnvio, copia,          opciones,
+                        p.tipos,    p.prefijo, p.detencion,    bitacoras.dialogos(),
+                        progreso,   bitacoras, a.usuarioOrigen};
     recorrido.trazar = [&](const EntradaAuditoria& e) {
-        archivo_auditoria(directorio, std::to_string(e.id), std::to_string(e.tipo), e.codigo);
+        bitacoras.auditoria(std::to_string(e.id), std::to_string(e.tipo), e.codigo);
     };
     recorrido.marcas = &marcas;
     recorrido.marcarAlFinal = !p.enLinea;
@@ -138,10 +139,12 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
     const ConteoRecorrido conteo = RecorrerDiario(recorrido);
 
     AnotarConteo(conteo, resultado, &ResultadoEnvio::enviadas);
+    resultado.bitacoraIncompleta = bitacoras.incompleta();
 
     c.qAuditor.cerrar();
     progreso.ocultar();
-    dialogos.mensaje(MensajeConcluido(kConcluido, conteo, "Enviadas", ArchivoErrores(instalacion)));
+    bitacoras.dialogos().mensaje(
+        MensajeConcluido(kConcluido, conteo, "Enviadas", ArchivoErrores(instalacion)));
     return resultado;
 }
 

@@ -221,6 +221,30 @@ TEST_F(CorridaEnVentana, LosDialogosDeLaCorridaVanEnOrdenYLaCorridaEsperaCadaRes
     EXPECT_FALSE(ventana_->isVisible());
 }
 
+// A trail that cannot be written (a folder in its place): the run goes on without its lines,
+// and the window says so once, before the closing message.
+TEST_F(CorridaEnVentana, UnaTrazaQueNoSePuedeEscribirSeDiceUnaVez) {
+    instalacion_ = std::make_unique<InstalacionVentanas>(Acceso::Embebido);
+    EjecutarSql(instalacion_->origen(), Facturas(3));
+    std::filesystem::create_directory(instalacion_->instalacion.ruta("ENVIO.TXT"));
+    abrir();
+
+    prueba::Enviar(*ventana_);
+
+    EXPECT_EQ(dialogos.llamadas(),
+              (std::vector<Llamada>{
+                  Mensaje("No se pudo escribir en la bit\xE1"
+                          "cora " +
+                          instalacion_->instalacion.ruta("ENVIO.TXT") +
+                          ": el proceso contin\xFA"
+                          "a, pero la bit\xE1"
+                          "cora quedar\xE1 incompleta."),
+                  Mensaje(Concluido(Corrida::Envio, {.visitadas = 3, .copiadas = 3}))}));
+    EXPECT_FALSE(ventana_->isVisible());
+    EXPECT_EQ(enviadas().size(), 3u);
+    EXPECT_EQ(enDestino("SELECT COUNT(*) FROM FACTURAS"), 3);
+}
+
 // The ways a person stops a run: the answer "Sí" ends it after the entry in progress; the
 // entries done stay in the destination and marked, the others are neither; the program ends.
 TEST_F(CorridaEnVentana, DetenerLaCorridaDejaEntradasEnterasYMarcasSoloParaEllas) {
