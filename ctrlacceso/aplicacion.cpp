@@ -7,6 +7,7 @@
 
 #include "ctrlacceso/desatendido.h"
 #include "ctrlacceso/dialogos_qt.h"
+#include "ctrlacceso/ventana_principal.h"
 #include "foundation/carpeta_bloqueos.h"
 #include "foundation/errores.h"
 #include "foundation/texto.h"
@@ -115,7 +116,12 @@ int Arrancar(int argc, char** argv, const Programa& programa) {
     DialogosQt dialogos;
     const std::unique_ptr<QWidget> ventana = programa.ventana(dialogos, std::move(argumentos));
     ventana->show();
-    return aplicacion.exec();
+    const int estado = aplicacion.exec();
+    // A window that a signal closed ends the program as the signal would have.
+    if (const auto* principal = qobject_cast<const VentanaPrincipal*>(ventana.get());
+        estado == 0 && principal)
+        return principal->estadoSalida();
+    return estado;
 }
 
 }  // namespace velmora

@@ -429,7 +429,7 @@ int Correr(const ProgramaDesatendido& programa, const Opciones& o, const Credenc
     if (detencion && detencion->solicitada() && detencion->senal() > 0)
         return EstadoSalidaSenal(detencion->senal());
     if (r.interrumpido || r.conexionPerdida) return kErrorDetenido;
-    return r.fallidas > 0 ? kConFallas : kSinFallas;
+    return r.fallidas > 0 || r.bitacoraIncompleta ? kConFallas : kSinFallas;
 }
 
 // The installation folder of the run: --instalacion, else the settings. Empty when neither
@@ -490,9 +490,9 @@ std::string UsoDesatendido(const std::string& programa, const std::string& descr
            "Configuración: " +
            ArchivoConfiguracion() +
            ", clave Directorio.\n\n"
-           "Estado de salida: 0 sin documentos fallidos, 1 con documentos fallidos,\n"
-           "2 si se detuvo por un error o los argumentos son incorrectos, 130 si lo detuvo\n"
-           "SIGINT, 143 si lo detuvo SIGTERM.\n";
+           "Estado de salida: 0 sin documentos fallidos, 1 con documentos fallidos o si no\n"
+           "se pudo escribir una bitácora, 2 si se detuvo por un error o los argumentos son\n"
+           "incorrectos, 130 si lo detuvo SIGINT, 143 si lo detuvo SIGTERM.\n";
 }
 
 std::map<std::string, std::string> EntornoDelProceso() {

@@ -21,7 +21,7 @@ namespace velmora {
 
 // Exit statuses of the unattended runs.
 inline constexpr int kSinFallas = 0;      // the run ended, every entry handled
-inline constexpr int kConFallas = 1;      // the run ended with failed entries
+inline constexpr int kConFallas = 1;      // failed entries, or a log line not written
 inline constexpr int kErrorDetenido = 2;  // stopped on an error, or wrong arguments
 // Ended by SIGINT or SIGTERM: 128 + the signal's number (EstadoSalidaSenal).
 
@@ -49,8 +49,9 @@ struct ResultadoDesatendido {
     int correctas = 0;  // sent, or received
     int fallidas = 0;
     int noSeleccionadas = 0;
-    bool interrumpido = false;  // ended by the stop request
-    bool conexionPerdida = false;  // ended by a connection lost while in use
+    bool interrumpido = false;        // ended by the stop request
+    bool bitacoraIncompleta = false;  // a line of ENVIO.TXT or ERRORES.TXT was not written
+    bool conexionPerdida = false;     // ended by a connection lost while in use
 };
 
 // One program's unattended front end.

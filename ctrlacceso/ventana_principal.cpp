@@ -313,7 +313,8 @@ void VentanaPrincipal::showEvent(QShowEvent* evento) {
     // Once the window is on the screen, whether or not the desktop activates it: the login
     // runs its own message loop.
     QTimer::singleShot(0, this, [this] {
-        Protegido([this] { FormActivate(); });
+        // A window that a signal closed before this moment signs nobody in.
+        if (isVisible()) Protegido([this] { FormActivate(); });
         emit activada();
     });
 }
@@ -463,6 +464,7 @@ void VentanaPrincipal::Correr(
         QMetaObject::invokeMethod(
             this, [this, fallo, alTerminar] { TerminarCorrida(fallo, alTerminar); },
             Qt::QueuedConnection);
+        if (trasAvisarFin_) trasAvisarFin_();
         acabada_ = true;
     });
 }
@@ -490,7 +492,8 @@ void VentanaPrincipal::AcabarCorrida() noexcept {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
-    hilo_.join();
+    // The run's end may have come among those events and taken the thread in already.
+    if (hilo_.joinable()) hilo_.join();
 }
 
 void VentanaPrincipal::BloquearControles(bool bloquear) {

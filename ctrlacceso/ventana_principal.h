@@ -62,6 +62,13 @@ class VentanaPrincipal : public QWidget {
     // A run is going on its thread.
     bool corriendo() const { return hilo_.joinable(); }
 
+    // The program's exit status once the window has closed: 128 + the signal's number when
+    // SIGINT or SIGTERM stopped it, as a shell reports a process that the signal ended;
+    // otherwise 0.
+    int estadoSalida() const {
+        return detencion_.senal() > 0 ? EstadoSalidaSenal(detencion_.senal()) : 0;
+    }
+
     // The question asked before a run is stopped.
     static constexpr const char* kPreguntaDetener =
         "\xBF"
@@ -104,6 +111,10 @@ class VentanaPrincipal : public QWidget {
     // A window that goes away during a run stops it and waits for its end: the run uses the
     // program's sessions, so each program's window calls it before they go.
     void AcabarCorrida() noexcept;
+
+    // For the tests: runs on the run's thread after the run's end has been handed to the
+    // window and before the thread is done, to hold the thread in that moment.
+    std::function<void()> trasAvisarFin_;
 
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;

@@ -24,6 +24,11 @@ ComponentesEnvio::ComponentesEnvio(Componente* propietario)
 namespace {
 
 const char kSinPlantilla[] = "No se pudo copiar la base de datos para el envio.";
+const char kMismaCompania[] =
+    "La compa\xF1\xED"
+    "a origen y la compa\xF1\xED"
+    "a destino son la misma base de datos: no se env\xED"
+    "a nada.";
 const char kConcluido[] =
     "Proceso de envio de informaci\xF3n conclu\xED"
     "do.";
@@ -66,6 +71,14 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
         dialogos.mensaje(kSinCompanias);
         return resultado;
     }
+    // Online, the documents would be written over themselves and their entries marked as
+    // sent while nothing went anywhere.
+    if (p.enLinea &&
+        MismaUbicacion(UbicacionCompania(p.acceso.servidorOrigen, p.companiaOrigen),
+                       UbicacionCompania(p.acceso.servidorDestino, p.companiaDestino))) {
+        dialogos.mensaje(kMismaCompania);
+        return resultado;
+    }
     if (const std::string rango = RangoNoValido(p.todoLoNoEnviado, p.desde, p.hasta);
         !rango.empty()) {
         dialogos.mensaje(rango);
@@ -83,7 +96,7 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
     c.dbEnvio.desconectar();
     // Read once for the run: a missing setting is said once, not at every line.
     const std::string instalacion = p.instalacion.empty() ? diraplicacion(dialogos) : p.instalacion;
-    const Directorio directorio = [&instalacion] { return instalacion; };
+    BitacorasCorrida bitacoras([&instalacion] { return instalacion; }, dialogos);
     if (!p.enLinea) {
         const std::string plantilla = ArchivoPlantillaEnvio(instalacion);
         const std::string archivo = ArchivoEnvioLocal(instalacion, p.companiaDestino);
@@ -117,10 +130,11 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
 
     ComponentesCopia copia{c.qCopia, c.qCopiadet, c.cDestino, c.cIdfact, c.qcopiades};
     MarcasDiario marcas(c.trmarcas, c.qMarcas, p.esperaBloqueo);
-    Recorrido recorrido{c.qAuditor, c.dbEnvio,  copia,       opciones,  p.tipos, p.prefijo,
-                        p.detencion, dialogos,  progreso,    directorio, a.usuarioOrigen};
+    Recorrido recorrido{c.qAuditor, c.dbEnvio, copia,          opciones,
+                        p.tipos,    p.prefijo, p.detencion,    bitacoras.dialogos(),
+                        progreso,   bitacoras, a.usuarioOrigen};
     recorrido.trazar = [&](const EntradaAuditoria& e) {
-        archivo_auditoria(directorio, std::to_string(e.id), std::to_string(e.tipo), e.codigo);
+        bitacoras.auditoria(std::to_string(e.id), std::to_string(e.tipo), e.codigo);
     };
     recorrido.marcas = &marcas;
     recorrido.marcarAlFinal = !p.enLinea;
@@ -128,10 +142,12 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
     const ConteoRecorrido conteo = RecorrerDiario(recorrido);
 
     AnotarConteo(conteo, resultado, &ResultadoEnvio::enviadas);
+    resultado.bitacoraIncompleta = bitacoras.incompleta();
 
     c.qAuditor.cerrar();
     progreso.ocultar();
-    dialogos.mensaje(MensajeConcluido(kConcluido, conteo, "Enviadas", ArchivoErrores(instalacion)));
+    bitacoras.dialogos().mensaje(
+        MensajeConcluido(kConcluido, conteo, "Enviadas", ArchivoErrores(instalacion)));
     return resultado;
 }
 

@@ -23,18 +23,59 @@ MarcaTiempo AhoraLocal();
 using Directorio = std::function<std::string()>;
 
 // Appends "date,time,journal id,type,code" to the trail. Fields are bytes, written as
-// they are; a failure to write is ignored and the line is missing.
-void archivo_auditoria(const Directorio& directorio, const std::string& idAuditoria,
+// they are. False when the line could not be written: it is missing, and nothing is said.
+bool archivo_auditoria(const Directorio& directorio, const std::string& idAuditoria,
                        const std::string& tipo, const std::string& codigo,
                        const Reloj& reloj = AhoraLocal);
 // The same, asking diraplicacion for the directory.
-void archivo_auditoria(Dialogos& dialogos, const std::string& idAuditoria, const std::string& tipo,
+bool archivo_auditoria(Dialogos& dialogos, const std::string& idAuditoria, const std::string& tipo,
                        const std::string& codigo, const Reloj& reloj = AhoraLocal);
 
 // Appends "date,time,user,message" to the error log; like the trail otherwise.
-void archivo_errores(const Directorio& directorio, const std::string& usuario,
+bool archivo_errores(const Directorio& directorio, const std::string& usuario,
                      const std::string& mensaje, const Reloj& reloj = AhoraLocal);
-void archivo_errores(Dialogos& dialogos, const std::string& usuario, const std::string& mensaje,
+bool archivo_errores(Dialogos& dialogos, const std::string& usuario, const std::string& mensaje,
                      const Reloj& reloj = AhoraLocal);
+
+// The logs as one run writes them, each line as above. The run goes on without a line that
+// cannot be written, but the first such line of the run is said, once: through the run's
+// dialogs, before the next thing they show (a question, a message, the closing message), so
+// that it never waits for a person while the run holds rows of the destination.
+class BitacorasCorrida {
+  public:
+    BitacorasCorrida(Directorio directorio, Dialogos& dialogos, Reloj reloj = AhoraLocal);
+    BitacorasCorrida(const BitacorasCorrida&) = delete;
+    BitacorasCorrida& operator=(const BitacorasCorrida&) = delete;
+
+    void auditoria(const std::string& idAuditoria, const std::string& tipo,
+                   const std::string& codigo);
+    void errores(const std::string& usuario, const std::string& mensaje);
+
+    // Some line of this run could not be written.
+    bool incompleta() const { return incompleta_; }
+    // The run's dialogs, which say the notice of a line not written before their next call.
+    Dialogos& dialogos() { return avisos_; }
+
+  private:
+    class Avisos : public Dialogos {
+      public:
+        explicit Avisos(Dialogos& destino) : destino_(destino) {}
+        void mensaje(const std::string& texto) override;
+        void error(const std::string& texto) override;
+        bool confirmar(const std::string& texto) override;
+        void pitido() override;
+        std::string pendiente;  // the notice not said yet
+
+      private:
+        void decir();
+        Dialogos& destino_;
+    };
+    void anotar(bool escrita, const std::string& archivo);
+
+    Directorio directorio_;
+    Reloj reloj_;
+    bool incompleta_ = false;
+    Avisos avisos_;
+};
 
 }  // namespace velmora

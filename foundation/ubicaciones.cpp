@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVariant>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -125,6 +126,73 @@ std::vector<std::string> LeerServidores(const std::string& diraplicacion) {
     // Hand-edited files often lack the final line break; the last line is still an entry.
     if (!linea.empty()) terminarLinea();
     return servidores;
+}
+
+namespace {
+
+// A location as MismaUbicacion compares it: machine, port, path.
+struct UbicacionEscrita {
+    std::string equipo, puerto, ruta;
+    bool operator==(const UbicacionEscrita&) const = default;
+};
+
+std::string RutaNormalizada(std::string ruta) {
+    std::replace(ruta.begin(), ruta.end(), '\\', '/');
+    std::string r;
+    size_t i = 0;
+    while (i < ruta.size()) {
+        const size_t fin = std::min(ruta.find('/', i), ruta.size());
+        const std::string parte = ruta.substr(i, fin - i);
+        // An empty part (a repeated or final slash) and "." add nothing; the first slash stays.
+        if (parte.empty() || parte == ".") {
+            if (i == 0 && fin < ruta.size()) r = "/";
+        } else {
+            if (!r.empty() && r.back() != '/') r += '/';
+            r += parte;
+        }
+        i = fin + 1;
+    }
+    return r;
+}
+
+std::string Minusculas(std::string texto) {
+    for (char& c : texto)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return texto;
+}
+
+// "host:path", "host/port:path", "inet://host:port/path", or a path of this machine (a
+// drive letter's colon is the path's).
+UbicacionEscrita Descomponer(const std::string& ubicacion) {
+    constexpr char kPuertoUsual[] = "3050";
+    for (const char* protocolo : {"inet://", "inet4://", "inet6://"}) {
+        const std::string p = protocolo;
+        if (Minusculas(ubicacion.substr(0, p.size())) != p) continue;
+        const std::string resto = ubicacion.substr(p.size());
+        const size_t barra = std::min(resto.find('/'), resto.size());
+        std::string equipo = resto.substr(0, barra), puerto = kPuertoUsual;
+        if (const size_t dosPuntos = equipo.rfind(':');
+            dosPuntos != std::string::npos && equipo.find(']', dosPuntos) == std::string::npos) {
+            puerto = equipo.substr(dosPuntos + 1);
+            equipo.resize(dosPuntos);
+        }
+        return {p + Minusculas(equipo), puerto, RutaNormalizada(resto.substr(barra))};
+    }
+    const size_t dosPuntos = ubicacion.find(':');
+    if (dosPuntos == std::string::npos || dosPuntos < 2)
+        return {{}, {}, RutaNormalizada(ubicacion)};
+    std::string equipo = ubicacion.substr(0, dosPuntos), puerto = kPuertoUsual;
+    if (const size_t barra = equipo.find('/'); barra != std::string::npos) {
+        puerto = equipo.substr(barra + 1);
+        equipo.resize(barra);
+    }
+    return {Minusculas(equipo), puerto, RutaNormalizada(ubicacion.substr(dosPuntos + 1))};
+}
+
+}  // namespace
+
+bool MismaUbicacion(const std::string& a, const std::string& b) {
+    return Descomponer(a) == Descomponer(b);
 }
 
 QString RutaLocal(const std::string& nombre) {

@@ -43,6 +43,13 @@ inline std::string UbicacionEnvio(const std::string& servidor, const std::string
     return servidor + "/datos/" + cia + "/envio.fdb";
 }
 
+// Whether two database locations name the same database as they are written: the machine
+// (any case) and its port (3050 when none is written), then the path, alike but for the
+// trivial differences of its writing (backslashes for slashes, repeated slashes, "."
+// folders, a final slash). Nothing is resolved: ".." folders, links, or one machine under two
+// names count as different.
+bool MismaUbicacion(const std::string& a, const std::string& b);
+
 // Local files below the installation directory.
 inline std::string ArchivoPlantillaEnvio(const std::string& dir) {
     return dir + "/sop/envio.fdb";

@@ -40,7 +40,7 @@ ResultadoRecepcion SpeedButton1Click(const ParametrosRecepcion& p, ComponentesRe
     progreso.mostrar();
     // Read once for the run: a missing setting is said once, not at every line.
     const std::string instalacion = p.instalacion.empty() ? diraplicacion(dialogos) : p.instalacion;
-    const Directorio directorio = [&instalacion] { return instalacion; };
+    BitacorasCorrida bitacoras([&instalacion] { return instalacion; }, dialogos);
 
     // The transfer file is only read.
     const DatosAcceso& a = p.acceso;
@@ -65,16 +65,18 @@ ResultadoRecepcion SpeedButton1Click(const ParametrosRecepcion& p, ComponentesRe
 
     const OpcionesCopia opciones = OpcionesRecepcion(p.reemplazar);
     ComponentesCopia copia{c.qCopia, c.qCopiadet, c.cDestino, c.cIdfact, c.qCopiades};
-    Recorrido recorrido{c.qAuditor, c.dbEnvio,  copia,       opciones,  p.tipos, p.prefijo,
-                        p.detencion, dialogos,  progreso,    directorio, a.usuarioOrigen};
+    Recorrido recorrido{c.qAuditor, c.dbEnvio, copia,          opciones,
+                        p.tipos,    p.prefijo, p.detencion,    bitacoras.dialogos(),
+                        progreso,   bitacoras, a.usuarioOrigen};
     recorrido.mostrarFallo = true;
     const ConteoRecorrido conteo = RecorrerDiario(recorrido);
 
     AnotarConteo(conteo, resultado, &ResultadoRecepcion::recibidas);
+    resultado.bitacoraIncompleta = bitacoras.incompleta();
 
     c.qAuditor.cerrar();
     progreso.ocultar();
-    dialogos.mensaje(
+    bitacoras.dialogos().mensaje(
         MensajeConcluido(kConcluido, conteo, "Recibidas", ArchivoErrores(instalacion)));
     return resultado;
 }

@@ -66,6 +66,8 @@ struct ResultadoRecepcion {
     int noSeleccionadas = 0;  // visited, but their type is not marked (or not in the list)
     bool detenido = false;      // "&No" to "Continuar?"
     bool interrumpido = false;  // ended by a stop request
+    // A line of ERRORES.TXT could not be written (said once through the dialogs).
+    bool bitacoraIncompleta = false;
     bool conexionPerdida = false;  // ended by a connection lost while in use
 };
 

@@ -84,5 +84,50 @@ TEST_F(Bitacora, UnaLineaQueNoSePuedeEscribirSeOmiteSinError) {
     EXPECT_FALSE(std::filesystem::exists(Dir() + "/no"));
 }
 
+// Whoever runs the program, a folder where the log should be takes no line: the writer says
+// so to its caller.
+TEST_F(Bitacora, QuienEscribeSabeSiLaLineaQuedo) {
+    EXPECT_TRUE(archivo_auditoria(Instalacion(), "1", "31", "FA000001", RelojFijo));
+    std::filesystem::create_directory(Dir() + "/ERRORES.TXT");
+    EXPECT_FALSE(archivo_errores(Instalacion(), "ANA", "Error transmitiendo", RelojFijo));
+    Directorio inexistente = [this] { return Dir() + "/no/existe"; };
+    EXPECT_FALSE(archivo_auditoria(inexistente, "2", "31", "FA000002", RelojFijo));
+}
+
+// A run's logs: the lines that can be written are, the others are missing, and the first of
+// those is said once, not at once (the run may be holding rows of the destination) but
+// before the run's next dialog.
+TEST_F(Bitacora, LaCorridaDiceUnaVezQueUnaLineaNoSePudoEscribir) {
+    std::filesystem::create_directory(Dir() + "/ERRORES.TXT");
+    DialogosGrabados dialogos;
+    BitacorasCorrida bitacoras(Instalacion(), dialogos, RelojFijo);
+
+    bitacoras.auditoria("1", "31", "FA000001");
+    EXPECT_FALSE(bitacoras.incompleta());
+    bitacoras.errores("ANA", "Error transmitiendo Factura FA000001");
+    bitacoras.auditoria("2", "31", "FA000002");
+    bitacoras.errores("ANA", "Error transmitiendo Factura FA000002");
+    EXPECT_TRUE(bitacoras.incompleta());
+    EXPECT_TRUE(dialogos.llamadas().empty());
+
+    bitacoras.dialogos().confirmar("Error transmitiendo Factura FA000002. Continuar?");
+    bitacoras.errores("ANA", "Error transmitiendo Factura FA000003");
+    bitacoras.dialogos().mensaje("Proceso concluido.");
+
+    EXPECT_EQ(
+        dialogos.llamadas(),
+        (std::vector<Llamada>{Mensaje("No se pudo escribir en la bit\xE1"
+                                      "cora " +
+                                      Dir() +
+                                      "/ERRORES.TXT: el proceso contin\xFA"
+                                      "a, pero la bit\xE1"
+                                      "cora quedar\xE1 incompleta."),
+                              Confirmacion("Error transmitiendo Factura FA000002. Continuar?"),
+                              Mensaje("Proceso concluido.")}));
+    EXPECT_EQ(Leer(Dir() + "/ENVIO.TXT"),
+              "10/12/2024,9:05:07,1,31,FA000001\r\n"
+              "10/12/2024,9:05:07,2,31,FA000002\r\n");
+}
+
 }  // namespace
 }  // namespace velmora

@@ -10,17 +10,21 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "envio/principal.h"
 #include "recepcion/principal.h"
 #include "tests/soporte/concluido.h"
 #include "tests/soporte/dialogos_grabados.h"
 #include "tests/soporte/escenario_envio.h"
+#include "tests/soporte/proceso.h"
 #include "tests/soporte/ventanas.h"
 
 namespace velmora {
@@ -217,6 +221,30 @@ TEST_F(CorridaEnVentana, LosDialogosDeLaCorridaVanEnOrdenYLaCorridaEsperaCadaRes
     EXPECT_FALSE(ventana_->isVisible());
 }
 
+// A trail that cannot be written (a folder in its place): the run goes on without its lines,
+// and the window says so once, before the closing message.
+TEST_F(CorridaEnVentana, UnaTrazaQueNoSePuedeEscribirSeDiceUnaVez) {
+    instalacion_ = std::make_unique<InstalacionVentanas>(Acceso::Embebido);
+    EjecutarSql(instalacion_->origen(), Facturas(3));
+    std::filesystem::create_directory(instalacion_->instalacion.ruta("ENVIO.TXT"));
+    abrir();
+
+    prueba::Enviar(*ventana_);
+
+    EXPECT_EQ(dialogos.llamadas(),
+              (std::vector<Llamada>{
+                  Mensaje("No se pudo escribir en la bit\xE1"
+                          "cora " +
+                          instalacion_->instalacion.ruta("ENVIO.TXT") +
+                          ": el proceso contin\xFA"
+                          "a, pero la bit\xE1"
+                          "cora quedar\xE1 incompleta."),
+                  Mensaje(Concluido(Corrida::Envio, {.visitadas = 3, .copiadas = 3}))}));
+    EXPECT_FALSE(ventana_->isVisible());
+    EXPECT_EQ(enviadas().size(), 3u);
+    EXPECT_EQ(enDestino("SELECT COUNT(*) FROM FACTURAS"), 3);
+}
+
 // The ways a person stops a run: the answer "Sí" ends it after the entry in progress; the
 // entries done stay in the destination and marked, the others are neither; the program ends.
 TEST_F(CorridaEnVentana, DetenerLaCorridaDejaEntradasEnterasYMarcasSoloParaEllas) {
@@ -226,17 +254,20 @@ TEST_F(CorridaEnVentana, DetenerLaCorridaDejaEntradasEnterasYMarcasSoloParaEllas
         const char* nombre;
         std::function<void(envio::Tfprincipal&)> pedir;
         std::vector<Llamada::Tipo> dialogos;
+        int estadoSalida;  // the program's, once the window has closed
     };
     const Caso casos[] = {
         {"Cancelar",
          [](envio::Tfprincipal& v) {
              QTest::mouseClick(Control(v, "SpeedButton2"), Qt::LeftButton);
          },
-         {Llamada::Tipo::kConfirmar, Llamada::Tipo::kMensaje}},
+         {Llamada::Tipo::kConfirmar, Llamada::Tipo::kMensaje},
+         0},
         {"cerrar la ventana",
          [](envio::Tfprincipal& v) { v.close(); },
-         {Llamada::Tipo::kConfirmar, Llamada::Tipo::kMensaje}},
-        {"SIGTERM", [](envio::Tfprincipal&) { std::raise(SIGTERM); }, {}},
+         {Llamada::Tipo::kConfirmar, Llamada::Tipo::kMensaje},
+         0},
+        {"SIGTERM", [](envio::Tfprincipal&) { std::raise(SIGTERM); }, {}, 128 + SIGTERM},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -257,6 +288,7 @@ TEST_F(CorridaEnVentana, DetenerLaCorridaDejaEntradasEnterasYMarcasSoloParaEllas
         for (const Llamada& l : dialogos.llamadas()) tipos.push_back(l.tipo);
         ASSERT_EQ(tipos, caso.dialogos);
         EXPECT_FALSE(ventana_->isVisible());
+        EXPECT_EQ(ventana_->estadoSalida(), caso.estadoSalida);
 
         const std::set<std::string> marcadas = enviadas();
         EXPECT_GE(marcadas.size(), 20u);
@@ -301,6 +333,40 @@ TEST_F(CorridaEnVentana, NoALaPreguntaDejaSeguirLaCorridaHastaElFin) {
     EXPECT_FALSE(ventana_->isVisible());
 }
 
+// A window whose run goes on until it is asked to stop, and whose run's thread, once it has
+// handed the run's end to the window, waits there a while: the window's thread gets that end
+// before the thread is done.
+class VentanaQueTardaEnAcabar : public envio::Tfprincipal {
+  public:
+    explicit VentanaQueTardaEnAcabar(Dialogos& dialogos) : Tfprincipal(dialogos) {
+        trasAvisarFin_ = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    }
+    void correrHastaQueLaDetengan(bool& terminada) {
+        Correr(
+            [](Dialogos&, Progreso&, SolicitudDetencion* detencion) {
+                while (!detencion->solicitada())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            },
+            [&terminada] { terminada = true; });
+    }
+};
+
+// The window goes during a run: it stops the run and waits for it, handling the window's
+// events meanwhile, among them the run's end, which takes the thread in; the wait then ends
+// without taking it in again.
+TEST_F(CorridaEnVentana, LaVentanaQueSeVaDuranteUnaCorridaRecogeSuHiloUnaSolaVez) {
+    bool terminada = false;
+    auto ventana = std::make_unique<VentanaQueTardaEnAcabar>(dialogos);
+    ventana->correrHastaQueLaDetengan(terminada);
+    ASSERT_TRUE(ventana->corriendo());
+
+    ventana.reset();
+
+    // The run's end came while the window waited.
+    EXPECT_TRUE(terminada);
+    EXPECT_TRUE(dialogos.llamadas().empty());
+}
+
 TEST_F(CorridaEnVentana, FueraDeUnaCorridaSigtermCierraLaVentanaSinPreguntar) {
     abrir();
     std::raise(SIGTERM);
@@ -333,6 +399,41 @@ TEST_F(CorridaEnVentana, UnFalloDeLaCorridaSeMuestraYElPanelSeVaConElla) {
     EXPECT_TRUE(v.enviar);
     EXPECT_TRUE(v.companias);
     EXPECT_FALSE(Control(*ventana_, "DBGridEh1")->isEnabled());  // as "Todo lo no enviado" has it
+}
+
+// The real programs on a screen of their own, their login waiting for a person, stopped by
+// SIGINT or SIGTERM (a logout, a session's end): the window closes, and the program ends with
+// the status a shell gives a process that the signal ended, 128 + the signal's number.
+TEST(VentanaDelPrograma, DetenidaPorUnaSenalTerminaCon128MasLaSenal) {
+    using namespace std::chrono_literals;
+    prueba::Instalacion instalacion;
+    instalacion.registrar({instalacion.servidor(Acceso::Embebido)});
+    const std::string salidas = instalacion.ruta("salidas");
+    std::filesystem::create_directories(salidas);
+    const std::map<std::string, std::string> entorno{{"PATH", "/usr/bin:/bin"},
+                                                     {"HOME", instalacion.raiz()},
+                                                     {"QT_QPA_PLATFORM", "offscreen"},
+                                                     {"XDG_CONFIG_DIRS", instalacion.ruta("xdg")}};
+    for (const char* programa : {VELMORA_ENVIO_PROGRAMA, VELMORA_RECEPCION_PROGRAMA}) {
+        for (int senal : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(std::string(programa) + " " + std::to_string(senal));
+            prueba::Proceso proceso(programa, {}, entorno, salidas, instalacion.raiz());
+            // Up to its window, which takes the signals.
+            const auto inicio = std::chrono::steady_clock::now();
+            while (!proceso.atiende(senal) && !proceso.terminado() &&
+                   std::chrono::steady_clock::now() - inicio < 30s)
+                std::this_thread::sleep_for(10ms);
+            ASSERT_TRUE(proceso.atiende(senal)) << proceso.errores();
+
+            proceso.senalar(senal);
+            const auto enviada = std::chrono::steady_clock::now();
+            while (!proceso.terminado() && std::chrono::steady_clock::now() - enviada < 30s)
+                std::this_thread::sleep_for(10ms);
+
+            ASSERT_TRUE(proceso.terminado()) << "still running after the signal";
+            EXPECT_EQ(proceso.esperar(), 128 + senal) << proceso.errores();
+        }
+    }
 }
 
 // The login comes when the main window is first shown, even where the desktop never

@@ -344,6 +344,23 @@ INSTANTIATE_TEST_SUITE_P(
                        ": el servidor de bases de datos no está en marcha o escucha en "
                        "otro puerto.\n";
             }},
+        // Online from a company to itself, the destination's server entry written with a
+        // final and a doubled slash: nothing would go anywhere.
+        CasoDetenido{"DeUnaCompaniaASiMismaEnLinea",
+                     [](const auto& t) {
+                         std::string otra = t.servidor() + "/";
+                         otra.insert(otra.rfind('/'), "/");
+                         return std::vector<std::string>{
+                             "--desatendido", "--instalacion", t.e.instalacion.raiz(),
+                             "--en-linea",    t.servidor(),    "001",
+                             otra,            "001"};
+                     },
+                     Nada,
+                     [](const auto&) {
+                         return kCredenciales +
+                                "La compañía origen y la compañía destino son la misma base de "
+                                "datos: no se envía nada.\n";
+                     }},
         CasoDetenido{"RangoInvertido",
                      [](const auto& t) {
                          return t.argumentos({"--instalacion", t.e.instalacion.raiz(), "--desde",
@@ -426,6 +443,90 @@ TEST_F(Programada, LaLineaDeCrontabDelReadmeFuncionaComoEstaEscrita) {
     EXPECT_EQ(marcas(), "SSS");
     nadaFueraDeLaInstalacion();
 }
+
+// ---------------------------------------------------------------- logs that cannot be written
+
+struct CasoBitacora {
+    const char* nombre;
+    const char* bitacora;  // the log that a folder stands in for
+    bool recepcion;        // received from the transfer file that an offline send prepared
+    bool rechazos;         // the destination refuses the FX invoices
+    prueba::Cuentas cuentas;
+};
+
+void PrintTo(const CasoBitacora& c, std::ostream* salida) {
+    *salida << c.nombre;
+}
+
+class BitacoraQueNoSePuedeEscribir : public Programada,
+                                     public ::testing::WithParamInterface<CasoBitacora> {};
+
+// A folder where a log should be takes no line, whoever runs the program. The run goes on
+// without the log's lines; the first of them is said once, before anything else the run says
+// after it; the run ends with status 1, even when every entry arrived.
+TEST_P(BitacoraQueNoSePuedeEscribir, SeDiceUnaVezYLaCorridaTerminaConEstado1) {
+    const CasoBitacora& c = GetParam();
+    std::vector<std::string> sql;
+    const char* codigos[] = {"FX000001", "FV000002", "FX000003"};
+    for (int i = 1; i <= 3; ++i) {
+        const std::string codigo = codigos[i - 1];
+        for (auto& s : Factura(i, codigo.substr(0, 2), codigo.substr(2), 1)) sql.push_back(s);
+        sql.push_back(
+            Auditoria(i, 31, i, "I", codigo, "2026-03-02", "1" + std::to_string(i) + ":00:00"));
+    }
+    EjecutarSql(e.origen(), sql);
+    if (c.rechazos)
+        EjecutarSql(e.destino(),
+                    {"ALTER TABLE FACTURAS ADD CONSTRAINT CHK_SIN_FX CHECK (PREF_PRE <> 'FX')"});
+    if (c.recepcion) {
+        ASSERT_EQ(ejecutar(argumentos({"--instalacion", e.instalacion.raiz()}), entorno()).estado,
+                  0);
+    }
+    fs::create_directory(e.instalacion.ruta(c.bitacora));
+
+    const Salida s =
+        c.recepcion
+            ? ejecutar(argumentos({"--instalacion", e.instalacion.raiz(), "--al-fallar",
+                                   "continuar"},
+                                  "002", "002"),
+                       entorno(), VELMORA_RECEPCION_PROGRAMA)
+            : ejecutar(argumentos({"--instalacion", e.instalacion.raiz(), "--en-linea",
+                                   "--al-fallar", "continuar"}),
+                       entorno());
+
+    EXPECT_EQ(s.estado, 1) << s.errores;
+    const std::string aviso = "No se pudo escribir en la bitácora " +
+                              e.instalacion.ruta(c.bitacora) +
+                              ": el proceso continúa, pero la bitácora quedará incompleta.\n";
+    const size_t dicho = s.errores.find(aviso);
+    ASSERT_NE(dicho, std::string::npos) << s.errores;
+    EXPECT_EQ(s.errores.find(aviso, dicho + 1), std::string::npos) << s.errores;
+    EXPECT_TRUE(s.errores.ends_with(
+        ConcluidoEnConsola(c.recepcion ? Corrida::Recepcion : Corrida::Envio, c.cuentas,
+                           prueba::ErroresMostrado(e.instalacion))))
+        << s.errores;
+    if (c.rechazos) {
+        // Said with the first question, whose line ERRORES.TXT could not take.
+        EXPECT_LT(dicho, s.errores.find("Continuar?")) << s.errores;
+        EXPECT_GT(dicho, s.errores.find("CHK_SIN_FX")) << s.errores;
+    } else {
+        EXPECT_EQ(s.errores, kCredenciales + aviso + ConcluidoEnConsola(Corrida::Envio, c.cuentas));
+    }
+    EXPECT_TRUE(fs::is_empty(e.instalacion.ruta(c.bitacora)));
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS"),
+              (Filas{{std::to_string(c.cuentas.copiadas)}}));
+    nadaFueraDeLaInstalacion();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, BitacoraQueNoSePuedeEscribir,
+    ::testing::Values(
+        CasoBitacora{"TrazaDelEnvio", "ENVIO.TXT", false, false, {.visitadas = 3, .copiadas = 3}},
+        CasoBitacora{"ErroresDelEnvio", "ERRORES.TXT", false, true,
+                     {.visitadas = 3, .copiadas = 1, .fallidas = 2}},
+        CasoBitacora{"ErroresDeLaRecepcion", "ERRORES.TXT", true, true,
+                     {.visitadas = 3, .copiadas = 1, .fallidas = 2}}),
+    [](const auto& info) { return std::string(info.param.nombre); });
 
 // ---------------------------------------------------------------- progress on a terminal
 

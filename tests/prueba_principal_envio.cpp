@@ -539,6 +539,48 @@ TEST_F(PrincipalEnvio, SinCompaniasElEnvioAvisaYLaVentanaSigue) {
     EXPECT_TRUE(ventana_->isVisible());
 }
 
+// The same company on both sides. Online the send is refused before anything is read: it
+// would write the documents over themselves and mark as sent what went nowhere; the window
+// stays for another choice. Offline it prepares that company's transfer file, as ever.
+TEST_F(PrincipalEnvio, EnLineaDeUnaCompaniaASiMismaNoSeEnviaNada) {
+    InstalacionVentanas& inst = instalar();
+    EjecutarSql(inst.origen(), FacturaYArticulo());
+    abrir();
+    control<CajaCompania>("LCiaOri")->valor("001");
+    control<CajaCompania>("LCiaDes")->valor("001");
+    elegir("Tipo", 0);
+
+    enviar();
+
+    EXPECT_EQ(dialogos.llamadas(),
+              std::vector<Llamada>{Mensaje("La compa\xF1\xED"
+                                           "a origen y la compa\xF1\xED"
+                                           "a destino son la misma base de datos: no se env\xED"
+                                           "a nada.")});
+    EXPECT_TRUE(ventana_->isVisible());
+    EXPECT_FALSE(control("Panel3")->isVisible());
+    EXPECT_TRUE(control("SpeedButton1")->isEnabled());
+    EXPECT_EQ(Textos(inst.origen(), "SELECT AUDI_ENVIO FROM AUDITORIA ORDER BY AUDI_ID"),
+              (Filas{{"N"}, {"N"}}));
+    EXPECT_EQ(Textos(inst.origen(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"), (Filas{{"2"}}));
+    EXPECT_FALSE(std::filesystem::exists(inst.instalacion.ruta("ENVIO.TXT")));
+
+    dialogos.olvidar();
+    elegir("Tipo", 1);
+
+    enviar();
+
+    EXPECT_EQ(dialogos.llamadas(),
+              std::vector<Llamada>{
+                  Mensaje(Concluido(Corrida::Envio, {.visitadas = 2, .copiadas = 2}))});
+    EXPECT_FALSE(ventana_->isVisible());
+    EXPECT_EQ(Textos(inst.instalacion.ubicacion(Acceso::Embebido, "datos/001/envio.fdb"),
+                     "SELECT AUDI_ID FROM AUDITORIA ORDER BY AUDI_ID"),
+              (Filas{{"1"}, {"2"}}));
+    EXPECT_EQ(Textos(inst.origen(), "SELECT AUDI_ENVIO FROM AUDITORIA ORDER BY AUDI_ID"),
+              (Filas{{"S"}, {"S"}}));
+}
+
 TEST_F(PrincipalEnvio, UnEnvioCompletoPorElServidorLlevaLosDocumentosYCierraLaVentana) {
     InstalacionVentanas& inst = instalar(Acceso::Servidor);
     EjecutarSql(inst.origen(), FacturaYArticulo());

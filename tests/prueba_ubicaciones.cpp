@@ -102,6 +102,45 @@ TEST(Ubicaciones, CadaUbicacionEsLaConcatenacionDeSusPartes) {
     for (const auto& [obtenido, esperado] : casos) EXPECT_EQ(obtenido, esperado);
 }
 
+// Two company databases as the send composes them from a server entry and a code: the same
+// database when only the writing of the entry differs, another one otherwise.
+TEST(Ubicaciones, LaMismaBaseDeDatosEscritaDeOtraManera) {
+    struct Caso {
+        const char* nombre;
+        std::string origen, destino;
+        bool misma;
+    };
+    const Caso casos[] = {
+        {"identical", "dbhost:/srv/velmora", "dbhost:/srv/velmora", true},
+        {"final slash", "dbhost:/srv/velmora", "dbhost:/srv/velmora/", true},
+        {"repeated slashes", "/srv//velmora", "//srv/velmora//", true},
+        {"dot folder", "/srv/./velmora", "/srv/velmora", true},
+        {"backslashes", "C:\\Velmora", "C:/Velmora/", true},
+        {"machine in capitals", "DBHOST:/srv/velmora", "dbhost:/srv/velmora", true},
+        {"usual port written", "dbhost/3050:/srv/velmora", "dbhost:/srv/velmora", true},
+        {"url form, usual port", "inet://dbhost:3050//srv/velmora", "inet://DBHOST//srv/velmora/",
+         true},
+        {"another port", "dbhost/3051:/srv/velmora", "dbhost:/srv/velmora", false},
+        {"another machine", "dbhost:/srv/velmora", "otro:/srv/velmora", false},
+        {"another folder", "dbhost:/srv/velmora", "dbhost:/srv/velmora2", false},
+        {"folder in capitals", "dbhost:/srv/velmora", "dbhost:/srv/Velmora", false},
+        {"embedded and through a server", "/srv/velmora", "localhost:/srv/velmora", false},
+        {"parent folder not resolved", "/srv/x/../velmora", "/srv/velmora", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_EQ(
+            MismaUbicacion(UbicacionCompania(c.origen, "001"), UbicacionCompania(c.destino, "001")),
+            c.misma);
+        EXPECT_EQ(
+            MismaUbicacion(UbicacionCompania(c.destino, "001"), UbicacionCompania(c.origen, "001")),
+            c.misma);
+        // Another company of the same installation is another database.
+        EXPECT_FALSE(MismaUbicacion(UbicacionCompania(c.origen, "001"),
+                                    UbicacionCompania(c.destino, "002")));
+    }
+}
+
 TEST(Ubicaciones, LaBarraInvertidaEsSeparadorEnElSistemaDeArchivos) {
     ASSERT_EQ(QDir::separator(), QLatin1Char('/'));
     EXPECT_EQ(RutaLocal(ArchivoServidores("")).toStdString(), "/SERVIDORES.cfg");

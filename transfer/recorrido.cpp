@@ -219,7 +219,7 @@ ConteoRecorrido RecorrerDiario(Recorrido& r) {
     // A failed entry's sequence: its line in ERRORES.TXT, then the question.
     auto registrarFallo = [&](const std::string& mensaje, bool preguntar) {
         ++conteo.fallidas;
-        archivo_errores(r.directorio, r.usuario, mensaje);
+        r.bitacoras.errores(r.usuario, mensaje);
         if (preguntar && !r.dialogos.confirmar(mensaje + ". Continuar?")) conteo.detenido = true;
     };
 

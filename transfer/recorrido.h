@@ -61,7 +61,8 @@ struct Recorrido {
     SolicitudDetencion* detencion;  // may be null
     Dialogos& dialogos;
     Progreso& progreso;
-    Directorio directorio;  // where ERRORES.TXT goes
+    // The run's logs, for ERRORES.TXT.
+    BitacorasCorrida& bitacoras;
     std::string usuario;    // the origin user, for ERRORES.TXT
 
     // The sender's: the trail line of every entry visited, the journal marks, and offline the

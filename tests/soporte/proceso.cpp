@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -85,6 +86,17 @@ void Proceso::matar() {
 
 void Proceso::senalar(int senal) {
     if (!terminado()) kill(pid_, senal);
+}
+
+bool Proceso::atiende(int senal) {
+    if (terminado()) return false;
+    std::ifstream estado("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string linea; std::getline(estado, linea);) {
+        if (linea.rfind("SigCgt:", 0) != 0) continue;
+        const unsigned long long mascara = std::stoull(linea.substr(7), nullptr, 16);
+        return (mascara >> (senal - 1)) & 1;
+    }
+    return false;
 }
 
 std::string Proceso::salida() const {

@@ -33,6 +33,9 @@ class Proceso {
     void matar();
     // Sends `senal` (SIGINT, SIGTERM ...) without waiting.
     void senalar(int senal);
+    // Whether the process handles `senal` with a handler of its own by now (Linux, /proc):
+    // a signal sent before would end it as the signal's default does.
+    bool atiende(int senal);
 
     std::string salida() const;
     std::string errores() const;
