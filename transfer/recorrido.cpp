@@ -323,9 +323,8 @@ ConteoRecorrido RecorrerDiario(Recorrido& r) {
             conteo.conexionPerdida = TextoConexionPerdida(perdida);
             if (enCurso && tipoEnCurso) {
                 ++conteo.fallidas;
-                archivo_errores(r.directorio, r.usuario,
-                                MensajeFallo(*enCurso, *tipoEnCurso) + ": " +
-                                    conteo.conexionPerdida);
+                r.bitacoras.errores(r.usuario, MensajeFallo(*enCurso, *tipoEnCurso) + ": " +
+                                                   conteo.conexionPerdida);
             }
         } catch (...) {
         }
