@@ -491,8 +491,9 @@ std::string UsoDesatendido(const std::string& programa, const std::string& descr
            ArchivoConfiguracion() +
            ", clave Directorio.\n\n"
            "Estado de salida: 0 sin documentos fallidos, 1 con documentos fallidos o si no\n"
-           "se pudo escribir una bitácora, 2 si se detuvo por un error o los argumentos son\n"
-           "incorrectos, 130 si lo detuvo SIGINT, 143 si lo detuvo SIGTERM.\n";
+           "se pudo escribir una bitácora, 2 si se detuvo por un error, por una conexión\n"
+           "perdida o porque los argumentos son incorrectos, 130 si lo detuvo SIGINT, 143 si\n"
+           "lo detuvo SIGTERM.\n";
 }
 
 std::map<std::string, std::string> EntornoDelProceso() {

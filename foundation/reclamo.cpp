@@ -96,6 +96,44 @@ std::string EsteEquipo() {
     return nombre;
 }
 
+bool Abandonado(const Reclamo::Titular& t) {
+    return !t.equipo.empty() && t.equipo == EsteEquipo() && !ProcesoVivo(t.proceso, t.programa);
+}
+
+// Ends another connection to the database of `conexion`: its transactions are rolled back and
+// what they hold is let go. False when the server refuses: only an administrator of the server
+// or the database's owner may end another connection, the user's own included.
+bool TerminarConexion(Conexion& conexion, int64_t id) {
+    Firebird::ITransaction* t = conexion.iniciarTransaccion(kTpbReclamo, sizeof kTpbReclamo);
+    try {
+        conexion
+            .prepararTexto(t, "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " +
+                                  std::to_string(id))
+            .ejecutar(t);
+        fb::Estado st(&conexion.vigilada());
+        t->commit(&st);
+        return true;
+    } catch (const ErrorConexionPerdida&) {
+        Deshacer(t, conexion);
+        throw;
+    } catch (const ErrorBaseDatos&) {
+        Deshacer(t, conexion);
+        return false;
+    }
+}
+
+// A connection as the monitoring tables show it: MON$ATTACHMENT_ID, MON$REMOTE_HOST,
+// MON$REMOTE_PID, MON$REMOTE_PROCESS, in that order.
+Reclamo::Titular LeerTitular(const std::vector<Valor>& v) {
+    Reclamo::Titular h;
+    h.conexion = v[0].comoEntero();
+    h.equipo = v[1].esNulo() ? std::string() : v[1].comoTexto();
+    h.proceso = v[2].esNulo() ? 0 : v[2].comoEntero();
+    h.programa = v[3].esNulo() ? std::string() : v[3].comoTexto();
+    return h;
+}
+
+
 }  // namespace
 
 Reclamo::Reclamo(const std::string& ubicacion, const std::string& usuario,
@@ -131,11 +169,7 @@ std::optional<Reclamo::Titular> Reclamo::titular() {
                    kVariableReclamo + "' AND V.MON$VARIABLE_VALUE = " + Citar(sentencia_));
         s.recorrer(conexion_.atachado(), t, [&](const std::vector<Valor>& v) {
             if (r) return;
-            Titular h;
-            h.conexion = v[0].comoEntero();
-            h.equipo = v[1].esNulo() ? std::string() : v[1].comoTexto();
-            h.proceso = v[2].esNulo() ? 0 : v[2].comoEntero();
-            h.programa = v[3].esNulo() ? std::string() : v[3].comoTexto();
+            Titular h = LeerTitular(v);
             const std::string cuando = v[4].comoTexto();  // YYYY-MM-DD HH:MM:SS...
             h.desde = cuando.size() >= 16 ? cuando.substr(11, 5) : cuando;
             r = h;
@@ -148,13 +182,6 @@ std::optional<Reclamo::Titular> Reclamo::titular() {
     return r;
 }
 
-namespace {
-
-bool Abandonado(const Reclamo::Titular& t) {
-    return !t.equipo.empty() && t.equipo == EsteEquipo() && !ProcesoVivo(t.proceso, t.programa);
-}
-
-}  // namespace
 
 void TerminarCorridasMuertas(Conexion& conexion) {
     // An embedded engine's connections end with their process.
@@ -169,11 +196,7 @@ void TerminarCorridasMuertas(Conexion& conexion) {
                "MON$REMOTE_HOST = " +
                    Citar(EsteEquipo()));
         s.recorrer(conexion.atachado(), t, [&](const std::vector<Valor>& v) {
-            Reclamo::Titular h;
-            h.conexion = v[0].comoEntero();
-            h.equipo = v[1].esNulo() ? std::string() : v[1].comoTexto();
-            h.proceso = v[2].esNulo() ? 0 : v[2].comoEntero();
-            h.programa = v[3].esNulo() ? std::string() : v[3].comoTexto();
+            const Reclamo::Titular h = LeerTitular(v);
             const std::string nombre = h.programa.substr(h.programa.find_last_of("/\\") + 1);
             if ((nombre == "envio" || nombre == "recepcion") && Abandonado(h)) muertas.push_back(h);
         });
@@ -183,42 +206,12 @@ void TerminarCorridasMuertas(Conexion& conexion) {
         // the monitoring tables are not open to this user
     }
     Deshacer(t, conexion);
-    for (const Reclamo::Titular& h : muertas) {
-        Firebird::ITransaction* borrar =
-            conexion.iniciarTransaccion(kTpbReclamo, sizeof kTpbReclamo);
-        try {
-            conexion
-                .prepararTexto(borrar, "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " +
-                                           std::to_string(h.conexion))
-                .ejecutar(borrar);
-            fb::Estado st(&conexion.vigilada());
-            borrar->commit(&st);
-        } catch (const ErrorConexionPerdida&) {
-            throw;
-        } catch (const ErrorBaseDatos&) {
-            Deshacer(borrar, conexion);
-            return;  // not this user's to end
-        }
-    }
+    for (const Reclamo::Titular& h : muertas)
+        if (!TerminarConexion(conexion, h.conexion)) return;  // not this user's to end
 }
 
 bool Reclamo::liberarAbandonado(const Titular& titular) {
-    if (!Abandonado(titular)) return false;
-    Firebird::ITransaction* t = conexion_.iniciarTransaccion(kTpbReclamo, sizeof kTpbReclamo);
-    try {
-        conexion_
-            .prepararTexto(t, "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " +
-                                  std::to_string(titular.conexion))
-            .ejecutar(t);
-        fb::Estado st(&conexion_.vigilada());
-        t->commit(&st);
-        return true;
-    } catch (const ErrorBaseDatos&) {
-        // Only an administrator of the server or the database's owner may end another
-        // connection, the user's own included.
-        Deshacer(t, conexion_);
-        return false;
-    }
+    return Abandonado(titular) && TerminarConexion(conexion_, titular.conexion);
 }
 
 Reclamo::~Reclamo() {

@@ -101,6 +101,17 @@ class ServidorMudo {
     }
     ~ServidorMudo() { close(socket_); }
     int puerto() const { return puerto_; }
+    // Waits until a connection stands in its queue, never taken: a client is then waiting in
+    // its sign-in. False when none comes within `limite`.
+    bool esperarConexion(std::chrono::milliseconds limite) const {
+        pollfd p{socket_, POLLIN, 0};
+        return poll(&p, 1, int(limite.count())) == 1;
+    }
+    // Takes the queued connections and closes them, so that the next wait sees only new ones.
+    void descartar() const {
+        pollfd p{socket_, POLLIN, 0};
+        while (poll(&p, 1, 0) == 1) close(accept(socket_, nullptr, nullptr));
+    }
 
   private:
     int socket_ = -1, puerto_ = 0;
@@ -721,8 +732,8 @@ TEST_F(Programada, UnaSenalDuranteElInicioDeSesionTerminaElPrograma) {
         auto envio =
             iniciar({"--desatendido", "--instalacion", e.instalacion.raiz(), s, "001", s, "002"},
                     entorno());
-        // Long enough to be inside the sign-in.
-        std::this_thread::sleep_for(500ms);
+        // The program waits in its sign-in: its connection stands in the mute server's queue.
+        ASSERT_TRUE(mudo.esperarConexion(30s)) << envio->errores();
         ASSERT_FALSE(envio->terminado()) << envio->errores();
 
         const auto enviada = std::chrono::steady_clock::now();
@@ -735,6 +746,7 @@ TEST_F(Programada, UnaSenalDuranteElInicioDeSesionTerminaElPrograma) {
         EXPECT_EQ(envio->errores(), kCredenciales + "envio: detenido por " +
                                         (senal == SIGINT ? "SIGINT" : "SIGTERM") +
                                         " antes de empezar\n");
+        mudo.descartar();
     }
     EXPECT_FALSE(fs::exists(e.instalacion.ruta("ENVIO.TXT")));
     nadaFueraDeLaInstalacion();
@@ -1086,7 +1098,14 @@ TEST_F(Programada, UnaSenalEnCualquierMomentoTerminaProntoConEntradasEnteras) {
 
         EXPECT_LT(tardanza, 5s);
         const int estado = envio->esperar();
-        EXPECT_EQ(estado, 128 + senal) << envio->errores();
+        // Status 0 only where the signal fell on the process's exit, its run whole.
+        const bool alSalir = estado == 0 && UltimaLinea(envio->errores()) ==
+                                                std::to_string(kFacturas) + " entradas: " +
+                                                    std::to_string(kFacturas) +
+                                                    " enviadas, 0 fallidas, 0 no seleccionadas";
+        if (!alSalir) {
+            EXPECT_EQ(estado, 128 + senal) << envio->errores();
+        }
         const Filas enviadas = Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS");
         EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) / 5 FROM FACTURAS_DETALLE"), enviadas);
         EXPECT_EQ(Textos(e.origen(), "SELECT COUNT(*) FROM AUDITORIA WHERE AUDI_ENVIO = 'S'"),
