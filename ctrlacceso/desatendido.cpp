@@ -134,8 +134,7 @@ Opciones LeerOpciones(const ProgramaDesatendido& programa,
             if (segundos.empty() || segundos.size() > 6 ||
                 !std::all_of(segundos.begin(), segundos.end(),
                              [](char c) { return c >= '0' && c <= '9'; }))
-                throw ErrorArgumentos{"valor no válido en " + a + ": " + segundos +
-                                      " (segundos)"};
+                throw ErrorArgumentos{"valor no válido en " + a + ": " + segundos + " (segundos)"};
             (a == "--espera-red" ? o.esperaRed : o.esperaBloqueo) = std::stoi(segundos);
         } else if (a == "--al-fallar") {
             anotar(a, a);
@@ -565,8 +564,8 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
         consola.nota(e.mensaje);
     } catch (const ErrorConexion& e) {
         consola.ocultar();
-        consola.nota(programa.nombre + ": no se pudo conectar con el " + LadoSesion(e.sesion()) + " (" +
-                     Utf8DeWindows1252(e.ubicacion()) + ")");
+        consola.nota(programa.nombre + ": no se pudo conectar con el " + LadoSesion(e.sesion()) +
+                     " (" + Utf8DeWindows1252(e.ubicacion()) + ")");
         ENoManejada(e, consola);
     } catch (const std::exception& e) {
         consola.ocultar();

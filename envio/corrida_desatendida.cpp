@@ -52,7 +52,7 @@ ResultadoDesatendido Enviar(const CorridaDesatendida& corrida, Dialogos& dialogo
     // must not pass for a good run.
     c.liberar();
     // Not started: no companies, or the template could not be copied.
-    return {r.iniciado,        r.visitadas,    r.enviadas,          r.fallidas,
+    return {r.iniciado,        r.visitadas,    r.enviadas,           r.fallidas,
             r.noSeleccionadas, r.interrumpido, r.bitacoraIncompleta, r.conexionPerdida};
 }
 

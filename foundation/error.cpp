@@ -43,9 +43,9 @@ bool ErrorBaseDatos::esConexionRechazada() const noexcept {
 }
 
 bool ErrorBaseDatos::esConexionPerdida() const noexcept {
-    static constexpr long kPerdida[] = {isc_network_error, isc_net_read_err,  isc_net_write_err,
-                                        isc_net_connect_err, isc_shutdown,    isc_att_shutdown,
-                                        isc_conn_lost,     isc_lost_db_connection};
+    static constexpr long kPerdida[] = {
+        isc_network_error, isc_net_read_err, isc_net_write_err, isc_net_connect_err,
+        isc_shutdown,      isc_att_shutdown, isc_conn_lost,     isc_lost_db_connection};
     return std::any_of(codigos_.begin(), codigos_.end(), [](long c) {
         return std::find(std::begin(kPerdida), std::end(kPerdida), c) != std::end(kPerdida);
     });

@@ -52,8 +52,9 @@ bool Abandonado(const Reclamo::Titular& t);
 std::string NombreDeTitular(const Reclamo::Titular& t) {
     return " (equipo " + t.equipo + ", proceso " + std::to_string(t.proceso) + ", desde " +
            t.desde +
-           (Abandonado(t) ? "; ese proceso ya termin\xF3 y el servidor a\xFAn conserva su conexi\xF3n"
-                          : "") +
+           (Abandonado(t)
+                ? "; ese proceso ya termin\xF3 y el servidor a\xFAn conserva su conexi\xF3n"
+                : "") +
            ")";
 }
 
@@ -107,8 +108,8 @@ bool TerminarConexion(Conexion& conexion, int64_t id) {
     Firebird::ITransaction* t = conexion.iniciarTransaccion(kTpbReclamo, sizeof kTpbReclamo);
     try {
         conexion
-            .prepararTexto(t, "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " +
-                                  std::to_string(id))
+            .prepararTexto(
+                t, "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + std::to_string(id))
             .ejecutar(t);
         fb::Estado st(&conexion.vigilada());
         t->commit(&st);
@@ -132,7 +133,6 @@ Reclamo::Titular LeerTitular(const std::vector<Valor>& v) {
     h.programa = v[3].esNulo() ? std::string() : v[3].comoTexto();
     return h;
 }
-
 
 }  // namespace
 
@@ -182,7 +182,6 @@ std::optional<Reclamo::Titular> Reclamo::titular() {
     return r;
 }
 
-
 void TerminarCorridasMuertas(Conexion& conexion) {
     // An embedded engine's connections end with their process.
     if (!conexion.vigilada().remota()) return;
@@ -191,10 +190,11 @@ void TerminarCorridasMuertas(Conexion& conexion) {
     std::vector<Reclamo::Titular> muertas;
     try {
         Sentencia& s = conexion.prepararTexto(
-            t, "SELECT MON$ATTACHMENT_ID, MON$REMOTE_HOST, MON$REMOTE_PID, MON$REMOTE_PROCESS "
-               "FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
-               "MON$REMOTE_HOST = " +
-                   Citar(EsteEquipo()));
+            t,
+            "SELECT MON$ATTACHMENT_ID, MON$REMOTE_HOST, MON$REMOTE_PID, MON$REMOTE_PROCESS "
+            "FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+            "MON$REMOTE_HOST = " +
+                Citar(EsteEquipo()));
         s.recorrer(conexion.atachado(), t, [&](const std::vector<Valor>& v) {
             const Reclamo::Titular h = LeerTitular(v);
             const std::string nombre = h.programa.substr(h.programa.find_last_of("/\\") + 1);

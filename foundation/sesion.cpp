@@ -46,8 +46,7 @@ std::string Identificador(const std::string& nombre) {
 
 // Ends a transaction where its owner goes away or gives its work up, so it never throws:
 // a failure means that the server has ended it already (a lost connection).
-void TerminarSinFallar(ITransaction*& transaccion, bool confirmar,
-                       Vigilada* vigilada) noexcept {
+void TerminarSinFallar(ITransaction*& transaccion, bool confirmar, Vigilada* vigilada) noexcept {
     if (!transaccion) return;
     fb::Ref<ITransaction> t(std::exchange(transaccion, nullptr));
     if (vigilada && vigilada->perdida()) return;  // ended with the connection

@@ -149,7 +149,8 @@ void ConfigurarEsperaRed(int esperaRed, int esperaBloqueo) {
 }
 
 int LimiteSinRespuesta() {
-    const int red = Vigilancia::Instancia().esperaRed, bloqueo = Vigilancia::Instancia().esperaBloqueo;
+    const int red = Vigilancia::Instancia().esperaRed,
+              bloqueo = Vigilancia::Instancia().esperaBloqueo;
     return red > 0 && bloqueo > 0 ? red + bloqueo : 0;
 }
 

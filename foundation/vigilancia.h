@@ -48,7 +48,9 @@ class Vigilada {
     Corte corte() const { return Corte(corte_.load(std::memory_order_acquire)); }
     // The connection is gone: cut by the watch, or a call failed as a lost connection. Nothing
     // more is sent on it; its transactions went with it on the server.
-    bool perdida() const { return perdida_.load(std::memory_order_acquire) || corte() != Corte::Ninguno; }
+    bool perdida() const {
+        return perdida_.load(std::memory_order_acquire) || corte() != Corte::Ninguno;
+    }
     void marcarPerdida() noexcept { perdida_.store(true, std::memory_order_release); }
 
     // A call to the server begins and ends (the status wrapper's life, fb::Estado).

@@ -45,7 +45,7 @@ ResultadoDesatendido Recibir(const CorridaDesatendida& corrida, Dialogos& dialog
     ConfigurarProviders(ventana, dialogos);
     const ResultadoRecepcion r = SpeedButton1Click(p, c, dialogos, progreso);
     c.liberar();
-    return {r.iniciado,        r.visitadas,    r.recibidas,         r.fallidas,
+    return {r.iniciado,        r.visitadas,    r.recibidas,          r.fallidas,
             r.noSeleccionadas, r.interrumpido, r.bitacoraIncompleta, r.conexionPerdida};
 }
 

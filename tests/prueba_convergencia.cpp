@@ -251,8 +251,9 @@ TEST_P(ConvergenciaRecepcion, MatadaVariasVecesYTerminadaDejaLoQueDejaUnaRecepci
         monitor.conectar();
         Transaccion t(monitor, "TrMonitor");
         Consulta q(t, "QMonitor");
-        q.texto("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$REMOTE_PROCESS CONTAINING "
-                "'recepcion'");
+        q.texto(
+            "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$REMOTE_PROCESS CONTAINING "
+            "'recepcion'");
         const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!recepcion.terminado() && std::chrono::steady_clock::now() < limite) {
             q.abrir();

@@ -361,10 +361,14 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const auto& t) {
                          std::string otra = t.servidor() + "/";
                          otra.insert(otra.rfind('/'), "/");
-                         return std::vector<std::string>{
-                             "--desatendido", "--instalacion", t.e.instalacion.raiz(),
-                             "--en-linea",    t.servidor(),    "001",
-                             otra,            "001"};
+                         return std::vector<std::string>{"--desatendido",
+                                                         "--instalacion",
+                                                         t.e.instalacion.raiz(),
+                                                         "--en-linea",
+                                                         t.servidor(),
+                                                         "001",
+                                                         otra,
+                                                         "001"};
                      },
                      Nada,
                      [](const auto&) {
@@ -495,15 +499,13 @@ TEST_P(BitacoraQueNoSePuedeEscribir, SeDiceUnaVezYLaCorridaTerminaConEstado1) {
     }
     fs::create_directory(e.instalacion.ruta(c.bitacora));
 
-    const Salida s =
-        c.recepcion
-            ? ejecutar(argumentos({"--instalacion", e.instalacion.raiz(), "--al-fallar",
-                                   "continuar"},
-                                  "002", "002"),
-                       entorno(), VELMORA_RECEPCION_PROGRAMA)
-            : ejecutar(argumentos({"--instalacion", e.instalacion.raiz(), "--en-linea",
-                                   "--al-fallar", "continuar"}),
-                       entorno());
+    const Salida s = c.recepcion ? ejecutar(argumentos({"--instalacion", e.instalacion.raiz(),
+                                                        "--al-fallar", "continuar"},
+                                                       "002", "002"),
+                                            entorno(), VELMORA_RECEPCION_PROGRAMA)
+                                 : ejecutar(argumentos({"--instalacion", e.instalacion.raiz(),
+                                                        "--en-linea", "--al-fallar", "continuar"}),
+                                            entorno());
 
     EXPECT_EQ(s.estado, 1) << s.errores;
     const std::string aviso = "No se pudo escribir en la bitácora " +
@@ -512,9 +514,9 @@ TEST_P(BitacoraQueNoSePuedeEscribir, SeDiceUnaVezYLaCorridaTerminaConEstado1) {
     const size_t dicho = s.errores.find(aviso);
     ASSERT_NE(dicho, std::string::npos) << s.errores;
     EXPECT_EQ(s.errores.find(aviso, dicho + 1), std::string::npos) << s.errores;
-    EXPECT_TRUE(s.errores.ends_with(
-        ConcluidoEnConsola(c.recepcion ? Corrida::Recepcion : Corrida::Envio, c.cuentas,
-                           prueba::ErroresMostrado(e.instalacion))))
+    EXPECT_TRUE(
+        s.errores.ends_with(ConcluidoEnConsola(c.recepcion ? Corrida::Recepcion : Corrida::Envio,
+                                               c.cuentas, prueba::ErroresMostrado(e.instalacion))))
         << s.errores;
     if (c.rechazos) {
         // Said with the first question, whose line ERRORES.TXT could not take.
@@ -533,9 +535,15 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, BitacoraQueNoSePuedeEscribir,
     ::testing::Values(
         CasoBitacora{"TrazaDelEnvio", "ENVIO.TXT", false, false, {.visitadas = 3, .copiadas = 3}},
-        CasoBitacora{"ErroresDelEnvio", "ERRORES.TXT", false, true,
+        CasoBitacora{"ErroresDelEnvio",
+                     "ERRORES.TXT",
+                     false,
+                     true,
                      {.visitadas = 3, .copiadas = 1, .fallidas = 2}},
-        CasoBitacora{"ErroresDeLaRecepcion", "ERRORES.TXT", true, true,
+        CasoBitacora{"ErroresDeLaRecepcion",
+                     "ERRORES.TXT",
+                     true,
+                     true,
                      {.visitadas = 3, .copiadas = 1, .fallidas = 2}}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
@@ -848,7 +856,6 @@ TEST_F(Programada, UnaRecepcionEnCursoDetieneALaOtraYNoAlEnvio) {
     }
 }
 
-
 // ---------------------------------------------------------------- a link that goes silent
 
 // The port of the tests' server (VELMORA_PRUEBAS_SERVIDOR is localhost/PORT).
@@ -902,11 +909,11 @@ TEST_P(Silencio, UnEnlaceQueCallaTerminaLaCorridaYLaSiguienteConverge) {
     const std::string porRelevo =
         "localhost/" + std::to_string(relevo.puerto()) + ":" + e.instalacion.raiz();
     const bool origen = GetParam().origen;
-    auto envio = iniciar({"--desatendido", "--instalacion", e.instalacion.raiz(), "--en-linea",
-                          "--espera-red", "2", "--espera-bloqueo", "1",
-                          origen ? porRelevo : servidor(), "001",
-                          origen ? servidor() : porRelevo, "002"},
-                         administrador());
+    auto envio =
+        iniciar({"--desatendido", "--instalacion", e.instalacion.raiz(), "--en-linea",
+                 "--espera-red", "2", "--espera-bloqueo", "1", origen ? porRelevo : servidor(),
+                 "001", origen ? servidor() : porRelevo, "002"},
+                administrador());
     ASSERT_TRUE(prueba::EsperarLinea(
         *envio, e.instalacion.ruta("ENVIO.TXT"), 0,
         [](const std::string& l) { return l.find(",100,31,") != l.npos; }, 60s))
@@ -944,14 +951,13 @@ TEST_P(Silencio, UnEnlaceQueCallaTerminaLaCorridaYLaSiguienteConverge) {
     EXPECT_EQ(Textos(e.origen(), "SELECT COUNT(*) FROM AUDITORIA WHERE AUDI_ENVIO = 'S'"),
               (Filas{{std::to_string(enviadas)}}));
 
-    Salida siguiente =
-        ejecutar(argumentos({"--instalacion", e.instalacion.raiz(), "--en-linea"}), administrador());
+    Salida siguiente = ejecutar(argumentos({"--instalacion", e.instalacion.raiz(), "--en-linea"}),
+                                administrador());
 
     EXPECT_EQ(siguiente.estado, 0) << siguiente.errores;
-    EXPECT_EQ(UltimaLinea(siguiente.errores),
-              std::to_string(kFacturas - enviadas) + " entradas: " +
-                  std::to_string(kFacturas - enviadas) +
-                  " enviadas, 0 fallidas, 0 no seleccionadas");
+    EXPECT_EQ(UltimaLinea(siguiente.errores), std::to_string(kFacturas - enviadas) + " entradas: " +
+                                                  std::to_string(kFacturas - enviadas) +
+                                                  " enviadas, 0 fallidas, 0 no seleccionadas");
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*), COUNT(DISTINCT FACT_NUMERO) FROM FACTURAS"),
               (Filas{{std::to_string(kFacturas), std::to_string(kFacturas)}}));
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"),
@@ -1049,10 +1055,9 @@ TEST_P(SenalEnUnPunto, TerminaProntoYLaSiguienteConverge) {
             << errores;
         enviadas = std::stoi(resumen[1]);
     } else {
-        EXPECT_TRUE(errores.ends_with(std::string(c.recepcion ? "recepcion" : "envio") +
-                                      ": detenido por " +
-                                      (c.senal == SIGINT ? "SIGINT" : "SIGTERM") +
-                                      " antes de empezar\n"))
+        EXPECT_TRUE(
+            errores.ends_with(std::string(c.recepcion ? "recepcion" : "envio") + ": detenido por " +
+                              (c.senal == SIGINT ? "SIGINT" : "SIGTERM") + " antes de empezar\n"))
             << errores;
     }
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS"),
@@ -1100,8 +1105,8 @@ TEST_F(Programada, UnaSenalEnCualquierMomentoTerminaProntoConEntradasEnteras) {
         const int estado = envio->esperar();
         // Status 0 only where the signal fell on the process's exit, its run whole.
         const bool alSalir = estado == 0 && UltimaLinea(envio->errores()) ==
-                                                std::to_string(kFacturas) + " entradas: " +
-                                                    std::to_string(kFacturas) +
+                                                std::to_string(kFacturas) +
+                                                    " entradas: " + std::to_string(kFacturas) +
                                                     " enviadas, 0 fallidas, 0 no seleccionadas";
         if (!alSalir) {
             EXPECT_EQ(estado, 128 + senal) << envio->errores();

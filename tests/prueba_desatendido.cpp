@@ -292,8 +292,9 @@ TEST_F(Desatendido, AlFallarDetenerTerminaEnLaPrimeraFallaConEstado1) {
 TEST_F(Desatendido, UnaFacturaIlegibleEnElOrigenFallaSolaYLaCorridaSigueConEstado1) {
     auto sql = Factura(1, "FV", "000001", 2);
     sql.push_back(Auditoria(1, 31, 1, "I", "FV000001", "2026-03-02", "10:00:00"));
-    sql.push_back("INSERT INTO CHEQUES (CHEQ_ID, CUBA_COD, PRBA_PREF, CHEQ_NUMERO, CHEQ_VALOR) "
-                  "VALUES (3, 5, 'CH', '000001', 10)");
+    sql.push_back(
+        "INSERT INTO CHEQUES (CHEQ_ID, CUBA_COD, PRBA_PREF, CHEQ_NUMERO, CHEQ_VALOR) "
+        "VALUES (3, 5, 'CH', '000001', 10)");
     sql.push_back(Auditoria(2, 72, 3, "I", "CH000001", "2026-03-02", "11:00:00", "N", "5"));
     sql.push_back("COMMIT");
     sql.push_back("REVOKE SELECT ON FACTURAS_DETALLE FROM PUBLIC");

@@ -570,9 +570,9 @@ TEST_F(PrincipalEnvio, EnLineaDeUnaCompaniaASiMismaNoSeEnviaNada) {
 
     enviar();
 
-    EXPECT_EQ(dialogos.llamadas(),
-              std::vector<Llamada>{
-                  Mensaje(Concluido(Corrida::Envio, {.visitadas = 2, .copiadas = 2}))});
+    EXPECT_EQ(
+        dialogos.llamadas(),
+        std::vector<Llamada>{Mensaje(Concluido(Corrida::Envio, {.visitadas = 2, .copiadas = 2}))});
     EXPECT_FALSE(ventana_->isVisible());
     EXPECT_EQ(Textos(inst.instalacion.ubicacion(Acceso::Embebido, "datos/001/envio.fdb"),
                      "SELECT AUDI_ID FROM AUDITORIA ORDER BY AUDI_ID"),
