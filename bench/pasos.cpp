@@ -254,16 +254,22 @@ Desglose MedirPasos(Acceso acceso, int veces) {
     };
     c.qCopiadet.abrir();
     {
-        std::optional<GrupoEntradas> entrada(std::in_place, c.dbEnvio);
+        GrupoEntradas grupo(c.dbEnvio);
+        std::optional<EntradaDelGrupo> entrada(std::in_place, grupo);
         d.capa[kFilaEnEntrada] = Microsegundos(veces, [&](int i) {
             filaEnDestino(3000000 + i);
-            if (i == veces) entrada->confirmar();
+            if (i == veces) {
+                entrada->confirmar();
+                grupo.confirmar();
+            }
         });
     }
     d.capa[kEntrada] = Microsegundos(veces, [&](int i) {
-        GrupoEntradas entrada(c.dbEnvio);
+        GrupoEntradas grupo(c.dbEnvio);
+        EntradaDelGrupo entrada(grupo);
         filaEnDestino(4000000 + i);
         entrada.confirmar();
+        grupo.confirmar();
     });
     c.qCopiadet.cerrar();
     {

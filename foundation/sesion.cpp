@@ -517,12 +517,12 @@ const Valor& Consulta::valor(int posicion) const {
 // ---------------------------------------------------------------- target side
 
 SesionDestino::~SesionDestino() {
-    deshacerGrupo();
+    if (grupo_) grupo_->deshacer();
     terminarLectura();
 }
 
 void SesionDestino::desconectar() {
-    deshacerGrupo();
+    if (grupo_) grupo_->deshacer();
     terminarLectura();
     ordenes_.clear();
     recuerdos_.clear();
@@ -596,56 +596,95 @@ const SesionDestino::OrdenColumnas& SesionDestino::ordenColumnas(
 }
 
 ITransaction* SesionDestino::lectura() {
-    if (enGrupo_) return transaccionGrupo();
+    if (grupo_) return grupo_->transaccion();
     if (!lectura_) lectura_ = iniciarTransaccion(kTpbLectura, sizeof kTpbLectura);
     return lectura_;
 }
 
-ITransaction* SesionDestino::transaccionGrupo() {
-    if (!grupo_) grupo_ = iniciarEscritura();
-    return grupo_;
+ITransaction* SesionDestino::escrituraGrupo() {
+    return grupo_ ? grupo_->escritura() : nullptr;
 }
 
-ITransaction* SesionDestino::escrituraGrupo() {
-    if (!enGrupo_) return nullptr;
-    ITransaction* t = transaccionGrupo();
-    if (!puntoEntrada_) {
-        preparar(t, kPuntoEntrada).ejecutar(t);
-        puntoEntrada_ = true;
+// ---------------------------------------------------------------- groups and their entries
+
+GrupoEntradas::GrupoEntradas(SesionDestino& sesion) : sesion_(sesion) {
+    sesion_.grupo_ = this;
+}
+
+GrupoEntradas::~GrupoEntradas() {
+    deshacer();
+    if (sesion_.grupo_ == this) sesion_.grupo_ = nullptr;
+}
+
+ITransaction* GrupoEntradas::transaccion() {
+    if (!transaccion_) transaccion_ = sesion_.iniciarEscritura();
+    return transaccion_;
+}
+
+ITransaction* GrupoEntradas::escritura() {
+    ITransaction* t = transaccion();
+    if (entrada_ && !entrada_->punto_) {
+        sesion_.preparar(t, kPuntoEntrada).ejecutar(t);
+        entrada_->punto_ = true;
     }
     return t;
 }
 
-void SesionDestino::deshacerGrupo() noexcept {
-    puntoEntrada_ = false;
-    TerminarSinFallar(grupo_, false, &vigilada());
-}
-
-GrupoEntradas::GrupoEntradas(SesionDestino& sesion) : sesion_(sesion) {
-    sesion_.deshacerGrupo();
-    sesion_.enGrupo_ = true;
-}
-
-GrupoEntradas::~GrupoEntradas() {
-    sesion_.deshacerGrupo();
-    sesion_.enGrupo_ = false;
-}
-
-void GrupoEntradas::deshacerEntrada() {
-    // An entry that wrote nothing has no savepoint, and nothing to undo.
-    if (!sesion_.puntoEntrada_ || !sesion_.grupo_) return;
-    sesion_.preparar(sesion_.grupo_, kVolverAEntrada).ejecutar(sesion_.grupo_);
-    sesion_.puntoEntrada_ = false;
-}
-
 void GrupoEntradas::confirmar() {
-    if (!sesion_.grupo_) return;
-    // A commit that fails (a stop request's cancellation among others) leaves the group's
-    // transaction as it was, to be committed again or rolled back: never dropped, as if done.
+    if (entrada_) throw ErrorBaseDatos("A group is committed while an entry stands");
+    if (danada_) throw ErrorBaseDatos("A group whose entry could not be undone is not committed");
+    if (!transaccion_) return;
     fb::Estado st(&sesion_.vigilada());
-    sesion_.grupo_->commit(&st);
-    sesion_.grupo_ = nullptr;  // the client has released it
-    sesion_.puntoEntrada_ = false;
+    transaccion_->commit(&st);
+    transaccion_ = nullptr;  // the client has released it
+}
+
+void GrupoEntradas::deshacer() noexcept {
+    if (entrada_) entrada_->terminar();
+    TerminarSinFallar(transaccion_, false, &sesion_.vigilada());
+    danada_ = false;
+}
+
+EntradaDelGrupo::EntradaDelGrupo(GrupoEntradas& grupo) : grupo_(grupo) {
+    grupo_.entrada_ = this;
+}
+
+EntradaDelGrupo::~EntradaDelGrupo() {
+    if (grupo_.entrada_ != this) return;
+    try {
+        deshacer();
+    } catch (...) {
+        // Half of the entry may stand in the group's transaction: the group is not committed.
+        grupo_.danada_ = true;
+        terminar();
+    }
+}
+
+void EntradaDelGrupo::confirmar() noexcept {
+    terminar();
+}
+
+void EntradaDelGrupo::deshacer() {
+    // An entry that wrote nothing has no savepoint, and nothing to undo.
+    if (grupo_.entrada_ == this && punto_ && grupo_.transaccion_) {
+        auto volver = [this] {
+            ITransaction* t = grupo_.transaccion_;
+            grupo_.sesion_.preparar(t, kVolverAEntrada).ejecutar(t);
+        };
+        try {
+            volver();
+        } catch (const ErrorBaseDatos& error) {
+            // A stop's cancellation that falls on the undo itself: once more.
+            if (!error.esCancelacion()) throw;
+            volver();
+        }
+    }
+    terminar();
+}
+
+void EntradaDelGrupo::terminar() noexcept {
+    if (grupo_.entrada_ == this) grupo_.entrada_ = nullptr;
+    punto_ = false;
 }
 
 void SesionDestino::terminarLectura() noexcept {

@@ -265,6 +265,7 @@ class Consulta : public FilaLectura {
 };
 
 class GrupoEntradas;
+class EntradaDelGrupo;
 
 // DBEnvio: read committed (record version), keeps trailing blanks; waits on locks, without
 // end unless a bound is set.
@@ -289,6 +290,8 @@ class SesionDestino : public Conexion {
     // The group's transaction, for a write of the entry in progress: started at its first
     // use, with the entry's savepoint set before its first write; null when no group stands.
     Firebird::ITransaction* escrituraGrupo();
+    // The group standing on this session, null when none.
+    GrupoEntradas* grupo() const { return grupo_; }
     Firebird::ITransaction* iniciarEscritura();
 
     // How the columns of a target table stand against those of the source copied into it:
@@ -313,25 +316,20 @@ class SesionDestino : public Conexion {
     }
 
   private:
-    friend class GrupoEntradas;
+    friend class GrupoEntradas;  // stands on the session while it lives (grupo_)
     void terminarLectura() noexcept;
-    void deshacerGrupo() noexcept;
-    Firebird::ITransaction* transaccionGrupo();
     std::unordered_map<std::string, OrdenColumnas> ordenes_;
     std::unordered_map<std::string, std::shared_ptr<void>> recuerdos_;
     Firebird::ITransaction* lectura_ = nullptr;
     int esperaBloqueo_ = 0;
-    bool enGrupo_ = false;
-    bool puntoEntrada_ = false;  // the entry in progress has its savepoint
-    Firebird::ITransaction* grupo_ = nullptr;
+    GrupoEntradas* grupo_ = nullptr;
 };
 
-// The target's work of consecutive journal entries, in one read-committed transaction. Each
-// entry stands behind a savepoint of its own (set at its first write; one name for all, as a
-// new savepoint of a name replaces the old one), so that an entry that fails is undone whole
-// while the entries before it stay; the group takes effect at its commit, or not at all: a
-// stopped process or an error that ends the run leaves nothing of it. Not committed at its
-// end: rolled back.
+// The target's work of consecutive journal entries, in one read-committed transaction,
+// started at the first use and taking effect at its commit, or not at all: a stopped process
+// or an error that ends the run leaves nothing of it. While it stands, every read and write of
+// the session runs in it (reads see the group's own writes). Not committed when it goes:
+// rolled back; never throws.
 class GrupoEntradas {
   public:
     explicit GrupoEntradas(SesionDestino& sesion);
@@ -339,15 +337,47 @@ class GrupoEntradas {
     GrupoEntradas(const GrupoEntradas&) = delete;
     GrupoEntradas& operator=(const GrupoEntradas&) = delete;
 
-    // The next entry's work starts here.
-    void iniciarEntrada() { sesion_.puntoEntrada_ = false; }
-    // Undoes the work of the entry in progress, and only that.
-    void deshacerEntrada();
-    // Commits the work of the group's entries; the next entry starts a new transaction.
+    // Commits the work of the group's entries; the next entry starts a new transaction. A
+    // commit that fails (a stop's cancellation among others) leaves the transaction as it was,
+    // to be committed again or rolled back. Refused while an entry stands, or after an entry
+    // that could not be undone: its half would be committed.
     void confirmar();
 
   private:
+    friend class SesionDestino;
+    friend class EntradaDelGrupo;
+    Firebird::ITransaction* transaccion();
+    Firebird::ITransaction* escritura();  // with the entry's savepoint
+    void deshacer() noexcept;
+
     SesionDestino& sesion_;
+    Firebird::ITransaction* transaccion_ = nullptr;
+    EntradaDelGrupo* entrada_ = nullptr;  // the entry in progress
+    bool danada_ = false;                 // an entry's undo failed: never to be committed
+};
+
+// One journal entry's work inside its group, behind a savepoint of its own (one name for all:
+// a new savepoint of a name replaces the old one), so that an entry that fails is undone whole
+// while the entries before it stay. The savepoint is set at the entry's first write: an entry
+// that only reads costs no round trip, and has nothing to undo. An entry neither confirmed nor
+// undone when it goes (an error left it) is undone; never throws.
+class EntradaDelGrupo {
+  public:
+    explicit EntradaDelGrupo(GrupoEntradas& grupo);
+    ~EntradaDelGrupo();
+    EntradaDelGrupo(const EntradaDelGrupo&) = delete;
+    EntradaDelGrupo& operator=(const EntradaDelGrupo&) = delete;
+
+    // Its work stays in the group.
+    void confirmar() noexcept;
+    // Nothing of its work stays. Tried again once when a stop's cancellation falls on it.
+    void deshacer();
+
+  private:
+    friend class GrupoEntradas;
+    void terminar() noexcept;
+    GrupoEntradas& grupo_;
+    bool punto_ = false;  // its savepoint is set
 };
 
 // Qcopiades: a statement on the target, committed on completion.

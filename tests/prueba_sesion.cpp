@@ -381,8 +381,8 @@ TEST_P(Sesiones, ElTrabajoDeUnGrupoSeConfirmaEntero) {
         SCOPED_TRACE(confirmar ? "confirmed" : "not confirmed");
         EjecutarSql(ubicacion_, {"DELETE FROM DESTINO"});
         {
-            GrupoEntradas entrada(destino_);
-            entrada.iniciarEntrada();
+            GrupoEntradas grupo(destino_);
+            EntradaDelGrupo entrada(grupo);
             auto c = Destino("SELECT * FROM DESTINO WHERE ID = 1");
             c->insertar();
             c->asignar("ID", Valor(1));
@@ -392,7 +392,8 @@ TEST_P(Sesiones, ElTrabajoDeUnGrupoSeConfirmaEntero) {
             EXPECT_EQ(Destino("SELECT * FROM DESTINO")->cantidadRegistros(), 2)
                 << "the entry reads its own writes";
             EXPECT_TRUE(leidos().empty()) << "nobody else sees them before the commit";
-            if (confirmar) entrada.confirmar();
+            entrada.confirmar();
+            if (confirmar) grupo.confirmar();
         }
         EXPECT_EQ(leidos(), confirmar ? (std::vector<std::string>{"encabezado", "detalle"})
                                       : std::vector<std::string>{});
@@ -408,27 +409,35 @@ TEST_P(Sesiones, UnaEntradaDeshechaNoTocaLasDemasDelGrupo) {
     Conectar(destino_);
     {
         GrupoEntradas grupo(destino_);
-        grupo.iniciarEntrada();
-        destino_.ejecutar("INSERT INTO DESTINO (ID, NOMBRE) VALUES (1, 'primera')");
-
-        grupo.iniciarEntrada();
-        destino_.ejecutar("INSERT INTO DESTINO (ID, NOMBRE) VALUES (2, 'deshecha')");
-        destino_.ejecutar("UPDATE DESTINO SET NOMBRE = 'tocada' WHERE ID = 1");
-        grupo.deshacerEntrada();
-
-        // Kept: its savepoint is the last one set in the group's transaction.
-        grupo.iniciarEntrada();
-        destino_.ejecutar("INSERT INTO DESTINO (ID, NOMBRE) VALUES (3, 'tercera')");
-
-        // Reads only, then is undone: the kept entry before it stays whole.
-        grupo.iniciarEntrada();
-        EXPECT_EQ(Destino("SELECT * FROM DESTINO")->cantidadRegistros(), 2);
-        grupo.deshacerEntrada();
-        EXPECT_EQ(Destino("SELECT * FROM DESTINO")->cantidadRegistros(), 2);
+        {
+            EntradaDelGrupo entrada(grupo);
+            destino_.ejecutar("INSERT INTO DESTINO (ID, NOMBRE) VALUES (1, 'primera')");
+            entrada.confirmar();
+        }
+        {
+            EntradaDelGrupo entrada(grupo);
+            destino_.ejecutar("INSERT INTO DESTINO (ID, NOMBRE) VALUES (2, 'deshecha')");
+            destino_.ejecutar("UPDATE DESTINO SET NOMBRE = 'tocada' WHERE ID = 1");
+            entrada.deshacer();
+        }
+        {
+            // Kept: its savepoint is the last one set in the group's transaction.
+            EntradaDelGrupo entrada(grupo);
+            destino_.ejecutar("INSERT INTO DESTINO (ID, NOMBRE) VALUES (3, 'tercera')");
+            entrada.confirmar();
+        }
+        {
+            // Reads only, then is undone: the kept entry before it stays whole.
+            EntradaDelGrupo entrada(grupo);
+            EXPECT_EQ(Destino("SELECT * FROM DESTINO")->cantidadRegistros(), 2);
+            entrada.deshacer();
+            EXPECT_EQ(Destino("SELECT * FROM DESTINO")->cantidadRegistros(), 2);
+        }
         grupo.confirmar();
 
-        grupo.iniciarEntrada();
+        EntradaDelGrupo entrada(grupo);
         destino_.ejecutar("INSERT INTO DESTINO (ID, NOMBRE) VALUES (4, 'sin confirmar')");
+        entrada.confirmar();
     }
     EXPECT_EQ(Consultar(ubicacion_, "SELECT ID, NOMBRE FROM DESTINO ORDER BY ID"),
               (std::vector<std::vector<Valor>>{{Valor(int64_t{1}), Valor("primera")},
@@ -441,8 +450,8 @@ TEST_P(Sesiones, UnaAplicacionFallidaDentroDeLaEntradaSoloSeDeshaceASiMisma) {
                 {"INSERT INTO SIN_CLAVE VALUES (1, 'a')", "INSERT INTO SIN_CLAVE VALUES (1, 'a')"});
     Conectar(destino_);
     {
-        GrupoEntradas entrada(destino_);
-        entrada.iniciarEntrada();
+        GrupoEntradas grupo(destino_);
+        EntradaDelGrupo entrada(grupo);
         auto primera = Destino("SELECT * FROM DESTINO WHERE ID = 1");
         primera->insertar();
         primera->asignar("ID", Valor(1));
@@ -468,6 +477,7 @@ TEST_P(Sesiones, UnaAplicacionFallidaDentroDeLaEntradaSoloSeDeshaceASiMisma) {
         tercera->asignar("ID", Valor(3));
         ASSERT_EQ(tercera->aplicar(0), 0);
         entrada.confirmar();
+        grupo.confirmar();
     }
     EXPECT_EQ(Consultar(ubicacion_, "SELECT ID FROM DESTINO ORDER BY ID"),
               (std::vector<std::vector<Valor>>{{Valor(int64_t{1})}, {Valor(int64_t{3})}}));

@@ -204,71 +204,144 @@ int ContarDiario(Consulta& consulta, const std::string& seleccion) {
     return cantidad;
 }
 
-ConteoRecorrido RecorrerDiario(Recorrido& r) {
-    ConteoRecorrido conteo;
-    GrupoEntradas grupo(r.destino);
-    // The apply-error hooks fire inside the entry: for the loop they speak through the
-    // entry's held dialogs.
-    AvisosRetenidos avisos(r.dialogos);
-    GanchosPrestados ganchosDestino(r.copia.cDestino, avisos);
-    GanchosPrestados ganchosIdfact(r.copia.cIdfact, avisos);
+namespace {
 
-    std::vector<Pendiente> enGrupo;  // the entries done in the open group
-    Cronometro::time_point abierto{};
+// Why a group is committed.
+enum class Cierre {
+    Lleno,          // kEntradasPorGrupo entries
+    Viejo,          // open for kDuracionGrupo
+    AntesDeHablar,  // an entry failed or has something to say: read with no row held
+    AlFinal,        // the journal is done, or the run was stopped
+    TrasUnError,    // an error ends the run: the finished entries stay
+};
 
-    // A failed entry's sequence: its line in ERRORES.TXT, then the question.
-    auto registrarFallo = [&](const std::string& mensaje, bool preguntar) {
-        ++conteo.fallidas;
-        r.bitacoras.errores(r.usuario, mensaje);
-        if (preguntar && !r.dialogos.confirmar(mensaje + ". Continuar?")) conteo.detenido = true;
-    };
+// The loop over the journal: its state and its steps. One object per run.
+class RecorridoDiario {
+  public:
+    explicit RecorridoDiario(Recorrido& r)
+        : r_(r),
+          grupo_(r.destino),
+          avisos_(r.dialogos),
+          // The apply-error hooks fire inside the entry: for the loop they speak through the
+          // entry's held dialogs.
+          ganchosDestino_(r.copia.cDestino, avisos_),
+          ganchosIdfact_(r.copia.cIdfact, avisos_),
+          opciones_(r.opciones) {
+        opciones_.fallidos = &fallidos_;
+    }
 
-    // Marks committed entries; one whose mark another user holds fails (it stays unmarked and
-    // is sent again next time). Its journal row is read again for the message: the entries
-    // waiting for their marks are kept as ids only.
-    auto marcar = [&](const std::vector<Pendiente>& hechas, bool preguntar) {
-        std::vector<int64_t> ids;
-        for (const Pendiente& h : hechas) ids.push_back(h.id);
-        std::vector<int64_t> sinMarcar;
-        {
-            SolicitudDetencion::Espera espera(r.detencion, r.marcas->conexion());
-            sinMarcar = r.marcas->marcar(ids);
+    ConteoRecorrido recorrer() {
+        if (r_.detencion) r_.detencion->empezar();
+        try {
+            for (; !r_.qAuditor.fin(); r_.qAuditor.siguiente()) {
+                if (r_.detencion && r_.detencion->solicitada()) {
+                    conteo_.interrumpido = true;
+                    break;
+                }
+                const EntradaAuditoria e = EntradaAuditoria::Leer(r_.qAuditor);
+                if (r_.trazar) r_.trazar(e);
+                ++conteo_.visitadas;
+                r_.progreso.avanzar();
+                if (!visitar(e)) break;
+            }
+            cerrarGrupo(Cierre::AlFinal);
+            PausaDePrueba("final");
+        } catch (const ErrorConexionPerdida& perdida) {
+            perderConexion(perdida);
+        } catch (const ErrorBaseDatos& error) {
+            if (!error.esCancelacion() || !r_.detencion || !r_.detencion->solicitada()) {
+                conservarTerminadas();
+                throw;
+            }
+            // Stopped in the middle of an entry, which was undone whole as it went: the
+            // finished ones stay.
+            cerrarGrupo(Cierre::AlFinal);
+            avisos_.soltar();
+            conteo_.interrumpido = true;
+        } catch (...) {
+            conservarTerminadas();
+            throw;
         }
-        for (const Pendiente& h : hechas) {
-            if (std::find(sinMarcar.begin(), sinMarcar.end(), h.id) == sinMarcar.end()) continue;
-            if (h.copiada) --conteo.copiadas;
-            else --conteo.noSeleccionadas;
-            const EntradaAuditoria e = r.marcas->entrada(h.id);
-            const TipoDocumento* tipo = TipoSeleccionado(e, r.tipos);
-            const std::string mensaje =
-                tipo ? MensajeFallo(e, *tipo) : "Error transmitiendo " + e.codigo;
-            r.dialogos.mensaje(mensaje + ": la entrada " + std::to_string(h.id) +
-                               " del diario est\xE1 siendo modificada por otro usuario; queda sin "
-                               "marcar y se enviar\xE1 de nuevo.");
-            registrarFallo(mensaje, preguntar && !conteo.detenido);
+        return conteo_;
+    }
+
+  private:
+    // One selected entry, then its group closed when it is due. False: the run stops here.
+    bool visitar(const EntradaAuditoria& e) {
+        const TipoDocumento* tipo = TipoSeleccionado(e, r_.tipos);
+        const bool filtrada = tipo && FiltradaPorPrefijo(e, r_.prefijo);
+        if (!tipo || (filtrada && !r_.marcas)) {
+            ++conteo_.noSeleccionadas;
+            return true;
         }
-    };
+        if (enGrupo_.empty()) abierto_ = Cronometro::now();
+        // What the entry has to say waits for its group's commit.
+        avisos_.retener();
+        const bool fallo = copiar(e, *tipo, filtrada);
+        PausaDePrueba("entrada");
+        if (!filtrada) fallidos_.anotar(e, fallo);
 
-    MarcasPendientes porMarcar;  // committed, their marks waiting for the end (offline)
+        if (!fallo) {
+            ++(filtrada ? conteo_.noSeleccionadas : conteo_.copiadas);
+            enGrupo_.push_back({e.id, !filtrada});
+            if (avisos_.hayRetenidos())
+                cerrarGrupo(Cierre::AntesDeHablar);
+            else if (int(enGrupo_.size()) >= kEntradasPorGrupo)
+                cerrarGrupo(Cierre::Lleno);
+            else if (Cronometro::now() - abierto_ >= kDuracionGrupo)
+                cerrarGrupo(Cierre::Viejo);
+            avisos_.soltar();
+            return !conteo_.detenido;
+        }
 
-    // Entries done but left unmarked by a lost connection count as not done.
-    auto descontar = [&](const std::vector<Pendiente>& hechas) {
-        for (const Pendiente& h : hechas)
-            if (h.copiada) --conteo.copiadas;
-    };
-    // The documents whose entries failed so far: an entry that points at one of them fails too.
-    DocumentosFallidos fallidos;
-    OpcionesCopia opciones = r.opciones;
-    opciones.fallidos = &fallidos;
+        // Nothing of the entry is left; the entries before it are committed before the person
+        // reads what went wrong and is asked.
+        cerrarGrupo(Cierre::AntesDeHablar);
+        avisos_.soltar();
+        if (conteo_.detenido) return false;
+        const std::string mensaje = MensajeFallo(e, *tipo);
+        if (r_.mostrarFallo) r_.dialogos.mensaje(mensaje);
+        registrarFallo(mensaje, true);
+        return !conteo_.detenido;
+    }
 
-    // Commits the group, then marks its entries (offline, at the end of the run).
-    auto cerrarGrupo = [&](bool preguntar, bool final) {
+    // The entry's work, behind its savepoint in the group: confirmed, or undone whole (also
+    // when an error leaves here). Returns the failure flag.
+    bool copiar(const EntradaAuditoria& e, const TipoDocumento& tipo, bool filtrada) {
+        EntradaDelGrupo entrada(grupo_);
+        try {
+            // A stop request cuts the waits on the destination short, the undo's included.
+            SolicitudDetencion::Espera espera(r_.detencion, r_.destino);
+            bool fallo = false;
+            if (!filtrada)
+                fallo = DespacharEntrada(e, opciones_, r_.copia, avisos_,
+                                         tipo.nombre + " " + e.codigo);
+            if (!fallo && r_.copiarAuditoria && r_.copiarAuditoria()) fallo = true;
+            if (fallo)
+                entrada.deshacer();
+            else
+                entrada.confirmar();
+            return fallo;
+        } catch (const ErrorConexionPerdida&) {
+            enCurso_ = e;
+            tipoEnCurso_ = &tipo;
+            throw;
+        }
+    }
+
+    // Commits the group, then marks its entries: online at once, offline at the end of the
+    // run (the next send lays the transfer file out anew, so an entry may be marked only once
+    // its file is whole). A close before the person is spoken to may ask.
+    void cerrarGrupo(Cierre cierre) {
+        const bool preguntar = cierre == Cierre::Lleno || cierre == Cierre::Viejo ||
+                               cierre == Cierre::AntesDeHablar;
+        const bool final = cierre == Cierre::AlFinal || cierre == Cierre::TrasUnError;
         PausaDePrueba("confirmacion");
-        SinCancelacion([&] { grupo.confirmar(); });
-        std::vector<Pendiente> hechas = std::move(enGrupo);
-        enGrupo.clear();
-        if (!r.marcas) return;
-        if (!r.marcarAlFinal) {
+        SinCancelacion([&] { grupo_.confirmar(); });
+        std::vector<Pendiente> hechas = std::move(enGrupo_);
+        enGrupo_.clear();
+        if (!r_.marcas) return;
+        if (!r_.marcarAlFinal) {
             try {
                 marcar(hechas, preguntar);
             } catch (const ErrorConexionPerdida&) {
@@ -277,139 +350,117 @@ ConteoRecorrido RecorrerDiario(Recorrido& r) {
             }
             return;
         }
-        for (const Pendiente& h : hechas) porMarcar.agregar(h);
-        if (final)
-            porMarcar.vaciar(size_t(kEntradasPorGrupo) * 16,
-                             [&](const std::vector<Pendiente>& lote) { marcar(lote, preguntar); });
-    };
+        for (const Pendiente& h : hechas) porMarcar_.agregar(h);
+        if (final) marcarPendientes(preguntar);
+    }
+
+    void marcarPendientes(bool preguntar) {
+        porMarcar_.vaciar(size_t(kEntradasPorGrupo) * 16,
+                          [&](const std::vector<Pendiente>& lote) { marcar(lote, preguntar); });
+    }
+
+    // Marks committed entries; one whose mark another user holds fails (it stays unmarked and
+    // is sent again next time). Its journal row is read again for the message: the entries
+    // waiting for their marks are kept as ids only.
+    void marcar(const std::vector<Pendiente>& hechas, bool preguntar) {
+        std::vector<int64_t> ids;
+        for (const Pendiente& h : hechas) ids.push_back(h.id);
+        std::vector<int64_t> sinMarcar;
+        {
+            SolicitudDetencion::Espera espera(r_.detencion, r_.marcas->conexion());
+            sinMarcar = r_.marcas->marcar(ids);
+        }
+        for (const Pendiente& h : hechas) {
+            if (std::find(sinMarcar.begin(), sinMarcar.end(), h.id) == sinMarcar.end()) continue;
+            if (h.copiada)
+                --conteo_.copiadas;
+            else
+                --conteo_.noSeleccionadas;
+            const EntradaAuditoria e = r_.marcas->entrada(h.id);
+            const TipoDocumento* tipo = TipoSeleccionado(e, r_.tipos);
+            const std::string mensaje =
+                tipo ? MensajeFallo(e, *tipo) : "Error transmitiendo " + e.codigo;
+            r_.dialogos.mensaje(mensaje + ": la entrada " + std::to_string(h.id) +
+                                " del diario est\xE1 siendo modificada por otro usuario; queda sin "
+                                "marcar y se enviar\xE1 de nuevo.");
+            registrarFallo(mensaje, preguntar && !conteo_.detenido);
+        }
+    }
+
+    // A failed entry's sequence: its line in ERRORES.TXT, then the question.
+    void registrarFallo(const std::string& mensaje, bool preguntar) {
+        ++conteo_.fallidas;
+        r_.bitacoras.errores(r_.usuario, mensaje);
+        if (preguntar && !r_.dialogos.confirmar(mensaje + ". Continuar?")) conteo_.detenido = true;
+    }
+
+    // Entries done but left unmarked by a lost connection count as not done.
+    void descontar(const std::vector<Pendiente>& hechas) {
+        for (const Pendiente& h : hechas)
+            if (h.copiada) --conteo_.copiadas;
+    }
 
     // The run ends on an error: the finished entries are kept, provided that the entry in
-    // progress could be undone; otherwise the whole group goes.
-    auto conservarTerminadas = [&]() noexcept {
+    // progress could be undone (the group refuses its commit otherwise, and goes whole).
+    void conservarTerminadas() noexcept {
         try {
-            grupo.deshacerEntrada();
-            cerrarGrupo(false, true);
+            cerrarGrupo(Cierre::TrasUnError);
         } catch (...) {
         }
         try {
-            avisos.soltar();
+            avisos_.soltar();
         } catch (...) {
         }
-    };
-
-    // The entry in progress, for the line of a connection lost under it.
-    std::optional<EntradaAuditoria> enCurso;
-    const TipoDocumento* tipoEnCurso = nullptr;
+    }
 
     // Nothing more goes on a lost connection. The destination's group went with its
     // transaction (or goes now, rolled back); offline the finished groups are in the file,
     // and their marks follow when the origin can still take them.
-    auto perderConexion = [&](const ErrorConexionPerdida& perdida) noexcept {
-        descontar(enGrupo);
-        enGrupo.clear();
+    void perderConexion(const ErrorConexionPerdida& perdida) noexcept {
+        descontar(enGrupo_);
+        enGrupo_.clear();
         try {
-            if (r.marcas && r.marcarAlFinal && !r.marcas->conexion().vigilada().perdida())
-                porMarcar.vaciar(size_t(kEntradasPorGrupo) * 16,
-                                 [&](const std::vector<Pendiente>& lote) { marcar(lote, false); });
+            if (r_.marcas && r_.marcarAlFinal && !r_.marcas->conexion().vigilada().perdida())
+                marcarPendientes(false);
         } catch (...) {
             // the origin went too: those entries stay unmarked, and go again
         }
         try {
-            avisos.soltar();
+            avisos_.soltar();
             if (perdida.porDetencion()) {
-                conteo.interrumpido = true;
+                conteo_.interrumpido = true;
                 return;
             }
-            conteo.conexionPerdida = TextoConexionPerdida(perdida);
-            if (enCurso && tipoEnCurso) {
-                ++conteo.fallidas;
-                r.bitacoras.errores(r.usuario, MensajeFallo(*enCurso, *tipoEnCurso) + ": " +
-                                                   conteo.conexionPerdida);
+            conteo_.conexionPerdida = TextoConexionPerdida(perdida);
+            if (enCurso_ && tipoEnCurso_) {
+                ++conteo_.fallidas;
+                r_.bitacoras.errores(r_.usuario, MensajeFallo(*enCurso_, *tipoEnCurso_) + ": " +
+                                                     conteo_.conexionPerdida);
             }
         } catch (...) {
         }
-    };
-
-    if (r.detencion) r.detencion->empezar();
-    try {
-        for (; !r.qAuditor.fin(); r.qAuditor.siguiente()) {
-            if (r.detencion && r.detencion->solicitada()) {
-                conteo.interrumpido = true;
-                break;
-            }
-            const EntradaAuditoria e = EntradaAuditoria::Leer(r.qAuditor);
-            if (r.trazar) r.trazar(e);
-            ++conteo.visitadas;
-            r.progreso.avanzar();
-
-            const TipoDocumento* tipo = TipoSeleccionado(e, r.tipos);
-            const bool filtrada = tipo && FiltradaPorPrefijo(e, r.prefijo);
-            if (!tipo || (filtrada && !r.marcas)) {
-                ++conteo.noSeleccionadas;
-                continue;
-            }
-
-            // The entry's work stands behind its savepoint from here; what it has to say
-            // waits for its group's commit.
-            if (enGrupo.empty()) abierto = Cronometro::now();
-            grupo.iniciarEntrada();
-            avisos.retener();
-            bool fallo = false;
-            try {
-                SolicitudDetencion::Espera espera(r.detencion, r.destino);
-                if (!filtrada)
-                    fallo = DespacharEntrada(e, opciones, r.copia, avisos,
-                                             tipo->nombre + " " + e.codigo);
-                if (!fallo && r.copiarAuditoria && r.copiarAuditoria()) fallo = true;
-                if (fallo) grupo.deshacerEntrada();
-            } catch (const ErrorConexionPerdida&) {
-                enCurso = e;
-                tipoEnCurso = tipo;
-                throw;
-            }
-            PausaDePrueba("entrada");
-            if (!filtrada) fallidos.anotar(e, fallo);
-
-            if (!fallo) {
-                ++(filtrada ? conteo.noSeleccionadas : conteo.copiadas);
-                enGrupo.push_back({e.id, !filtrada});
-                if (int(enGrupo.size()) >= kEntradasPorGrupo ||
-                    Cronometro::now() - abierto >= kDuracionGrupo || avisos.hayRetenidos())
-                    cerrarGrupo(true, false);
-                avisos.soltar();
-                if (conteo.detenido) break;
-                continue;
-            }
-
-            // Nothing of the entry is left; the entries before it are committed before the
-            // person reads what went wrong and is asked.
-            cerrarGrupo(true, false);
-            avisos.soltar();
-            if (conteo.detenido) break;
-            const std::string mensaje = MensajeFallo(e, *tipo);
-            if (r.mostrarFallo) r.dialogos.mensaje(mensaje);
-            registrarFallo(mensaje, true);
-            if (conteo.detenido) break;
-        }
-        cerrarGrupo(false, true);
-        PausaDePrueba("final");
-    } catch (const ErrorConexionPerdida& perdida) {
-        perderConexion(perdida);
-    } catch (const ErrorBaseDatos& error) {
-        if (!error.esCancelacion() || !r.detencion || !r.detencion->solicitada()) {
-            conservarTerminadas();
-            throw;
-        }
-        // Stopped in the middle of an entry: it is undone whole, the finished ones stay.
-        SinCancelacion([&] { grupo.deshacerEntrada(); });
-        cerrarGrupo(false, true);
-        avisos.soltar();
-        conteo.interrumpido = true;
-    } catch (...) {
-        conservarTerminadas();
-        throw;
     }
-    return conteo;
+
+    Recorrido& r_;
+    ConteoRecorrido conteo_;
+    GrupoEntradas grupo_;
+    AvisosRetenidos avisos_;
+    GanchosPrestados ganchosDestino_, ganchosIdfact_;
+    // The documents whose entries failed so far: an entry that points at one of them fails too.
+    DocumentosFallidos fallidos_;
+    OpcionesCopia opciones_;
+    std::vector<Pendiente> enGrupo_;  // the entries done in the open group
+    Cronometro::time_point abierto_{};
+    MarcasPendientes porMarcar_;  // committed, their marks waiting for the end (offline)
+    // The entry in progress when a connection was lost under it, for its line.
+    std::optional<EntradaAuditoria> enCurso_;
+    const TipoDocumento* tipoEnCurso_ = nullptr;
+};
+
+}  // namespace
+
+ConteoRecorrido RecorrerDiario(Recorrido& r) {
+    return RecorridoDiario(r).recorrer();
 }
 
 std::string MensajeConcluido(const std::string& texto, const ConteoRecorrido& conteo,
