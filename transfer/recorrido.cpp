@@ -314,8 +314,8 @@ class RecorridoDiario {
             SolicitudDetencion::Espera espera(r_.detencion, r_.destino);
             bool fallo = false;
             if (!filtrada)
-                fallo = DespacharEntrada(e, opciones_, r_.copia, avisos_,
-                                         tipo.nombre + " " + e.codigo);
+                fallo =
+                    DespacharEntrada(e, opciones_, r_.copia, avisos_, tipo.nombre + " " + e.codigo);
             if (!fallo && r_.copiarAuditoria && r_.copiarAuditoria()) fallo = true;
             if (fallo)
                 entrada.deshacer();
@@ -333,8 +333,8 @@ class RecorridoDiario {
     // run (the next send lays the transfer file out anew, so an entry may be marked only once
     // its file is whole). A close before the person is spoken to may ask.
     void cerrarGrupo(Cierre cierre) {
-        const bool preguntar = cierre == Cierre::Lleno || cierre == Cierre::Viejo ||
-                               cierre == Cierre::AntesDeHablar;
+        const bool preguntar =
+            cierre == Cierre::Lleno || cierre == Cierre::Viejo || cierre == Cierre::AntesDeHablar;
         const bool final = cierre == Cierre::AlFinal || cierre == Cierre::TrasUnError;
         PausaDePrueba("confirmacion");
         SinCancelacion([&] { grupo_.confirmar(); });
