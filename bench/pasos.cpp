@@ -130,7 +130,7 @@ Desglose MedirPasos(Acceso acceso, int veces) {
         c.cDestino.insertar();
         CopiarCampos(c.qAuditor, c.cDestino, 0);
         c.cDestino.publicar();
-        if (c.cDestino.aplicar(0) != 0) throw std::runtime_error("journal copy refused");
+        if (c.cDestino.aplicar() != 0) throw std::runtime_error("journal copy refused");
         c.cDestino.cerrar();
         c.qAuditor.siguiente();
     });
@@ -220,7 +220,7 @@ Desglose MedirPasos(Acceso acceso, int veces) {
         c.cDestino.asignar(0, Valor(1000000 + i));
         c.cDestino.asignar(18, Valor(0));
         c.cDestino.publicar();
-        if (c.cDestino.aplicar(0) != 0) throw std::runtime_error("detail row refused");
+        if (c.cDestino.aplicar() != 0) throw std::runtime_error("detail row refused");
         c.cDestino.cerrar();
     });
     c.qCopiadet.cerrar();
@@ -249,7 +249,7 @@ Desglose MedirPasos(Acceso acceso, int veces) {
         c.cDestino.asignar(0, Valor(id));
         c.cDestino.asignar(18, Valor(0));
         c.cDestino.publicar();
-        if (c.cDestino.aplicar(0) != 0) throw std::runtime_error("detail row refused");
+        if (c.cDestino.aplicar() != 0) throw std::runtime_error("detail row refused");
         c.cDestino.cerrar();
     };
     c.qCopiadet.abrir();

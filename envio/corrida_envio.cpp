@@ -57,7 +57,7 @@ bool CopiarAuditoria(const Consulta& qauditor, ConjuntoEditable& cdestino) {
     cdestino.insertar();
     CopiarCampos(qauditor, cdestino, 0);
     cdestino.publicar();
-    const bool fallo = cdestino.aplicar(0) != 0;
+    const bool fallo = cdestino.aplicar() != 0;
     cdestino.cerrar();
     return fallo;
 }

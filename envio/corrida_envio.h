@@ -60,7 +60,7 @@ struct ComponentesEnvio {
     SesionDestino dbEnvio{"DBEnvio"};
     ProveedorAplicacion pDestino, pIdfact, pBorrar;
     ConjuntoEditable cDestino, cIdfact, cBorrar;
-    SentenciaDestino qcopiades{dbEnvio, "Qcopiades"};
+    SentenciaDestino qcopiades{dbEnvio};
 };
 
 struct ResultadoEnvio {

@@ -81,4 +81,17 @@ class Ref {
     I* p_ = nullptr;
 };
 
+// Ends a handle where its owner goes away or gives its work up (a close, a free, a rollback):
+// `llamada(handle, estado)` under a status wrapper of the connection's watch; never throws, as
+// a failure means that the server or the connection has ended it already. The reference is
+// released either way.
+template <class I, class F>
+void TerminarSinFallar(Ref<I>& ref, Vigilada* vigilada, F&& llamada) noexcept {
+    try {
+        Estado st(vigilada);
+        ref.Terminar([&](I* x) { llamada(x, st); });
+    } catch (...) {
+    }
+}
+
 }  // namespace velmora::fb

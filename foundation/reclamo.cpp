@@ -14,6 +14,7 @@
 #include "foundation/fb_api.h"
 #include "foundation/inicio_sesion.h"
 #include "foundation/sentencia.h"
+#include "foundation/sesion_interna.h"
 #include "foundation/sql.h"
 #include "foundation/ubicaciones.h"
 
@@ -26,15 +27,9 @@ namespace {
 const unsigned char kTpbReclamo[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                      isc_tpb_rec_version, isc_tpb_nowait};
 
+// The connection gone, the claim went with it.
 void Deshacer(Firebird::ITransaction*& transaccion, Conexion& conexion) noexcept {
-    if (!transaccion) return;
-    fb::Ref<Firebird::ITransaction> t(std::exchange(transaccion, nullptr));
-    try {
-        fb::Estado st(&conexion.vigilada());
-        t.Terminar([&](Firebird::ITransaction* x) { x->rollback(&st); });
-    } catch (...) {
-        // the connection is gone, and the claim with it
-    }
+    interna::TerminarSinFallar(transaccion, false, &conexion.vigilada());
 }
 
 const char kEnvioEnCurso[] =

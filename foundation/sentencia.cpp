@@ -354,12 +354,8 @@ Sentencia::~Sentencia() {
 void Sentencia::liberar() noexcept {
     entrada.metadatos.Soltar();
     salida.metadatos.Soltar();
-    try {
-        fb::Estado st(vigilada_);
-        sentencia_.Terminar([&](IStatement* s) { s->free(&st); });
-    } catch (...) {
-        // The connection is gone or going: the reference was released by Terminar.
-    }
+    fb::TerminarSinFallar(sentencia_, vigilada_,
+                          [](IStatement* s, fb::Estado& st) { s->free(&st); });
 }
 
 void Sentencia::ejecutar(ITransaction* tra) {
@@ -418,15 +414,6 @@ fb::Ref<Firebird::IResultSet> Sentencia::abrirCursor(Firebird::ITransaction* tra
         &st, tra, in.cantidad() ? in.metadatos.get() : nullptr,
         in.cantidad() ? const_cast<unsigned char*>(in.buffer.data()) : nullptr,
         salida.metadatos.get(), 0));
-}
-
-void CerrarSinFallar(fb::Ref<Firebird::IResultSet>& cursor) noexcept {
-    try {
-        fb::Estado st;
-        cursor.Terminar([&](Firebird::IResultSet* c) { c->close(&st); });
-    } catch (...) {
-        // the connection is gone: the reference was released by Terminar
-    }
 }
 
 bool SepararLiterales(const std::string& texto, std::string& plantilla,

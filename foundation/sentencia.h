@@ -78,9 +78,6 @@ class Sentencia {
 bool SepararLiterales(const std::string& texto, std::string& plantilla,
                       std::vector<Valor>& valores);
 
-// Closes a cursor whose reading failed; never throws.
-void CerrarSinFallar(fb::Ref<Firebird::IResultSet>& cursor) noexcept;
-
 // Normalises a value to the kind of a field: what asignar() stores.
 Valor AjustarA(const Campo& campo, const Valor& v);
 
@@ -98,7 +95,8 @@ void Sentencia::recorrerMensajes(Firebird::ITransaction* tra, F&& mensaje) {
     } catch (...) {
         // Closed with the failure: the statement stays prepared, and a cursor left open on it
         // would make its next use fail ("Attempt to reopen an open cursor") and hide this error.
-        CerrarSinFallar(cursor);
+        fb::TerminarSinFallar(cursor, vigilada_,
+                              [](Firebird::IResultSet* c, fb::Estado& st) { c->close(&st); });
         throw;
     }
     cursor.Terminar([&](Firebird::IResultSet* c) { c->close(&st); });

@@ -383,15 +383,14 @@ class EntradaDelGrupo {
 // Qcopiades: a statement on the target, committed on completion.
 class SentenciaDestino {
   public:
-    SentenciaDestino(SesionDestino& sesion, std::string nombre)
-        : sesion_(sesion), nombre_(std::move(nombre)) {}
+    explicit SentenciaDestino(SesionDestino& sesion) : sesion_(sesion) {}
     void texto(std::string valor) { texto_ = std::move(valor); }
     const std::string& texto() const { return texto_; }
     void ejecutar() { sesion_.ejecutar(texto_); }
 
   private:
     SesionDestino& sesion_;
-    std::string nombre_, texto_;
+    std::string texto_;
 };
 
 // Components that a window owns, in the order they were created, so that the error hooks
@@ -491,7 +490,7 @@ class ConjuntoEditable : public Componente, public FilaLectura {
     // apply and undoes all of its changes, and only those). A change that another user's lock
     // held past the session's bound, or that a stop request cancelled, is no failure of the
     // apply: its error is raised, after the apply is undone.
-    int aplicar(int maximoErrores);
+    int aplicar();
 
   private:
     struct Fila;

@@ -55,7 +55,7 @@ struct ComponentesRecepcion {
     SesionDestino dbEnvio{"DBEnvio"};  // the destination company
     ProveedorAplicacion pDestino, pIdfact;
     ConjuntoEditable cDestino, cIdfact;
-    SentenciaDestino qCopiades{dbEnvio, "QCopiades"};
+    SentenciaDestino qCopiades{dbEnvio};
 };
 
 struct ResultadoRecepcion {

@@ -43,7 +43,7 @@ TEST_F(ManejoDeErrores, UnaAplicacionFallidaMuestraElTextoElPitidoYElTextoSinSuU
     cdestino_.asignar(0, Valor(1));
     cdestino_.asignar(1, Valor("repetido"));
     cdestino_.publicar();
-    ASSERT_EQ(cdestino_.aplicar(0), 1);
+    ASSERT_EQ(cdestino_.aplicar(), 1);
 
     ASSERT_EQ(dialogos_.llamadas().size(), 3u);
     const std::string texto = dialogos_.llamadas()[0].texto;

@@ -95,7 +95,7 @@ TEST_P(Sesiones, CopiarCamposLlevaCadaValorPorPosicion) {
         c->editar();
         c->asignar("FOTO", Valor(Blob{bytes}));
         c->publicar();
-        ASSERT_EQ(c->aplicar(0), 0);
+        ASSERT_EQ(c->aplicar(), 0);
     }
 
     SesionOrigen origen("DbCia");
@@ -110,7 +110,7 @@ TEST_P(Sesiones, CopiarCamposLlevaCadaValorPorPosicion) {
         c->insertar();
         CopiarCampos(qcopia, *c, 0);
         c->publicar();
-        ASSERT_EQ(c->aplicar(0), 0);
+        ASSERT_EQ(c->aplicar(), 0);
         EXPECT_EQ(c->valor(0).comoEntero(), id) << "the posted row stays readable";
     }
 
@@ -143,7 +143,7 @@ TEST_P(Sesiones, UnaFilaCambiadaPorOtroUsuarioNoSeEncuentra) {
     c->editar();
     c->asignar("NOMBRE", Valor("mio"));
     c->publicar();
-    EXPECT_EQ(c->aplicar(0), 1);
+    EXPECT_EQ(c->aplicar(), 1);
 
     ASSERT_EQ(errores_.vistos.size(), 1u);
     EXPECT_EQ(errores_.vistos[0].mensaje(), "Registro no encontrado o cambiado por otro usuario");
@@ -159,7 +159,7 @@ TEST_P(Sesiones, UnaActualizacionDeDosFilasSeDeshace) {
     c->editar();
     c->asignar(1, Valor("nuevo"));
     c->publicar();
-    EXPECT_EQ(c->aplicar(0), 1);
+    EXPECT_EQ(c->aplicar(), 1);
 
     ASSERT_EQ(errores_.vistos.size(), 1u);
     EXPECT_EQ(errores_.vistos[0].mensaje(),
@@ -179,7 +179,7 @@ TEST_P(Sesiones, UnaClaveRepetidaDeshaceTodaLaAplicacion) {
         c->asignar(0, Valor(id));
         c->publicar();
     }
-    EXPECT_EQ(c->aplicar(0), 1);
+    EXPECT_EQ(c->aplicar(), 1);
 
     ASSERT_EQ(errores_.vistos.size(), 1u);
     EXPECT_EQ(errores_.vistos[0].codigo(), 335544665) << "isc_unique_key_violation";
@@ -231,7 +231,7 @@ TEST_P(Sesiones, CopiarCamposLlevaCadaValorASuColumnaPorNombre) {
         EXPECT_EQ(c->campo(0).columna, "ID");
         EXPECT_EQ(c->campo(3).columna, "NOMBRE");
         c->publicar();
-        ASSERT_EQ(c->aplicar(0), 0);
+        ASSERT_EQ(c->aplicar(), 0);
         EXPECT_EQ(c->valor(0).comoEntero(), id);
     }
     // A row read before the copy: every column but the first (the key) comes from the source,
@@ -244,7 +244,7 @@ TEST_P(Sesiones, CopiarCamposLlevaCadaValorASuColumnaPorNombre) {
     c->editar();
     CopiarCampos(qcopia, *c, 1);
     c->publicar();
-    ASSERT_EQ(c->aplicar(0), 0);
+    ASSERT_EQ(c->aplicar(), 0);
     EXPECT_TRUE(errores_.vistos.empty());
 
     EXPECT_EQ(Consultar(ubicacion_,
@@ -266,7 +266,7 @@ TEST_P(Sesiones, BorrarYReleerDespuesDeAplicar) {
     EXPECT_EQ(c->cantidadRegistros(), 2);
     c->siguiente();
     c->borrar();  // found by every column but the blob
-    EXPECT_EQ(c->aplicar(0), 0);
+    EXPECT_EQ(c->aplicar(), 0);
     EXPECT_TRUE(errores_.vistos.empty());
     c->primero();
     EXPECT_EQ(c->valor("NOMBRE"), Valor("uno"));
@@ -328,7 +328,7 @@ TEST_P(Sesiones, UnaSesionLiberadaConfirmaSuTransaccion) {
 TEST_P(Sesiones, LasSentenciasDelDestinoSeConfirmanAlTerminar) {
     EjecutarSql(ubicacion_, {"INSERT INTO DESTINO (ID) VALUES (1)"});
     Conectar(destino_);
-    SentenciaDestino qcopiades(destino_, "Qcopiades");
+    SentenciaDestino qcopiades(destino_);
     qcopiades.texto("delete from destino where id = 1");
     qcopiades.ejecutar();
     EXPECT_TRUE(Consultar(ubicacion_, "SELECT * FROM DESTINO").empty());
@@ -387,7 +387,7 @@ TEST_P(Sesiones, ElTrabajoDeUnGrupoSeConfirmaEntero) {
             c->insertar();
             c->asignar("ID", Valor(1));
             c->asignar("NOMBRE", Valor("encabezado"));
-            ASSERT_EQ(c->aplicar(0), 0);
+            ASSERT_EQ(c->aplicar(), 0);
             destino_.ejecutar("INSERT INTO DESTINO (ID, NOMBRE) VALUES (2, 'detalle')");
             EXPECT_EQ(Destino("SELECT * FROM DESTINO")->cantidadRegistros(), 2)
                 << "the entry reads its own writes";
@@ -455,7 +455,7 @@ TEST_P(Sesiones, UnaAplicacionFallidaDentroDeLaEntradaSoloSeDeshaceASiMisma) {
         auto primera = Destino("SELECT * FROM DESTINO WHERE ID = 1");
         primera->insertar();
         primera->asignar("ID", Valor(1));
-        ASSERT_EQ(primera->aplicar(0), 0);
+        ASSERT_EQ(primera->aplicar(), 0);
 
         // Two inserts, the second with the key of the first: both go.
         auto dos = Destino("SELECT * FROM DESTINO WHERE ID = 2");
@@ -464,18 +464,18 @@ TEST_P(Sesiones, UnaAplicacionFallidaDentroDeLaEntradaSoloSeDeshaceASiMisma) {
             dos->asignar("ID", Valor(2));
             dos->publicar();
         }
-        EXPECT_EQ(dos->aplicar(0), 1);
+        EXPECT_EQ(dos->aplicar(), 1);
 
         // An update that touched two rows goes too.
         auto doble = Destino("SELECT * FROM SIN_CLAVE");
         doble->editar();
         doble->asignar("ESTADO", Valor("b"));
-        EXPECT_EQ(doble->aplicar(0), 1);
+        EXPECT_EQ(doble->aplicar(), 1);
 
         auto tercera = Destino("SELECT * FROM DESTINO WHERE ID = 3");
         tercera->insertar();
         tercera->asignar("ID", Valor(3));
-        ASSERT_EQ(tercera->aplicar(0), 0);
+        ASSERT_EQ(tercera->aplicar(), 0);
         entrada.confirmar();
         grupo.confirmar();
     }

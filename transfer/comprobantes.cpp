@@ -113,7 +113,7 @@ bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
             }
         }
         destino.publicar();
-        fallo = destino.aplicar(0) != 0;
+        fallo = destino.aplicar() != 0;
         if (!fallo) {
             idEncabezado = destino.valor(0).comoEntero();
             encabezadoEscrito = true;
@@ -129,7 +129,7 @@ bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
             CopiarCampos(c.qCopiadet, destino, 0);
             destino.asignar(0, Valor(idEncabezado));
             destino.publicar();
-            fallo = destino.aplicar(0) != 0;
+            fallo = destino.aplicar() != 0;
         }
         c.qCopiadet.cerrar();
         destino.cerrar();

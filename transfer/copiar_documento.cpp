@@ -120,7 +120,7 @@ bool Borrar(const Sentencias& s, const LlaveDocumento& k, ComponentesCopia& c) {
         c.cDestino.primero();
         c.cDestino.borrar();
     }
-    return c.cDestino.aplicar(0) != 0;
+    return c.cDestino.aplicar() != 0;
 }
 
 bool Anular(const Sentencias& s, const LlaveDocumento& k, ComponentesCopia& c) {
@@ -129,7 +129,7 @@ bool Anular(const Sentencias& s, const LlaveDocumento& k, ComponentesCopia& c) {
     c.cDestino.editar();
     c.cDestino.asignar(s.t.columnaAnulado, Valor("S"));
     c.cDestino.publicar();
-    return c.cDestino.aplicar(0) != 0;
+    return c.cDestino.aplicar() != 0;
 }
 
 // The receiver: statements on the key, whether or not the document is there; what the
@@ -212,7 +212,7 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
         }
         if (ajustes.alInsertarEncabezado) ajustes.alInsertarEncabezado(destino);
         destino.publicar();
-        fallo = destino.aplicar(0) != 0;
+        fallo = destino.aplicar() != 0;
         if (!fallo) {
             idEncabezado = destino.valor(0).comoEntero();
             encabezadoEscrito = true;
@@ -230,7 +230,7 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
             destino.asignar(ajustes.conservarAlReemplazar[n], conservados[n]);
         if (ajustes.alReemplazarEncabezado) ajustes.alReemplazarEncabezado(destino);
         destino.publicar();
-        fallo = destino.aplicar(0) != 0;
+        fallo = destino.aplicar() != 0;
         encabezadoEscrito = !fallo;
     }
     destino.cerrar();
@@ -247,7 +247,7 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
                 if (tipo.posicionEnCero >= 0) destino.asignar(tipo.posicionEnCero, Valor(0));
                 if (ajustes.alInsertarDetalle) ajustes.alInsertarDetalle(destino, n);
                 destino.publicar();
-                fallo = destino.aplicar(0) != 0;
+                fallo = destino.aplicar() != 0;
             }
             c.qCopiadet.cerrar();
             destino.cerrar();

@@ -83,7 +83,7 @@ bool Actualizar(const FilaLectura& fuente, ConjuntoEditable& destino, const std:
         }
     }
     destino.publicar();
-    const bool fallo = destino.aplicar(0) != 0;
+    const bool fallo = destino.aplicar() != 0;
     destino.cerrar();
     return fallo;
 }

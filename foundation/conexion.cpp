@@ -1,0 +1,192 @@
+// A connection: attach and detach, cancellation, and the statements it keeps prepared.
+#include "foundation/sesion.h"
+
+#include <firebird/Interface.h>
+
+#include <list>
+#include <optional>
+#include <string>
+
+#include "foundation/detencion.h"
+#include "foundation/fb_api.h"
+#include "foundation/pausa_prueba.h"
+#include "foundation/sentencia.h"
+#include "foundation/sesion_interna.h"
+#include "foundation/texto.h"
+#include "foundation/vigilancia.h"
+
+namespace velmora {
+
+using namespace Firebird;
+
+namespace {
+
+// Statements prepared per connection. Texts with literal ids are used once; the apply's
+// insert and update texts repeat for every row, so a small recently-used set is enough.
+constexpr size_t kSentenciasRetenidas = 128;
+
+}  // namespace
+
+using namespace interna;
+
+Conexion::Conexion(std::string nombre) : nombre_(std::move(nombre)), vigilada_(nombre_) {}
+
+Conexion::~Conexion() {
+    try {
+        desconectarConexion();
+    } catch (...) {
+    }
+}
+
+IAttachment* Conexion::atachado() const {
+    if (!atachado_) throw ErrorBaseDatos("Database " + nombre_ + " is not connected");
+    return atachado_;
+}
+
+void Conexion::conectar() {
+    if (atachado_) return;
+    fb::Estado st;
+    IXpbBuilder* dpb = fb::Util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    struct Desechar {  // the builder is disposable, not reference counted
+        IXpbBuilder* p;
+        ~Desechar() { p->dispose(); }
+    } desechar{dpb};
+    // The client takes the location, the user and the password in UTF-8 when told so, and
+    // otherwise in the locale's character set, which refuses what it cannot read: our
+    // Windows-1252 bytes go to it converted, whatever the locale.
+    const std::string ubicacion = Utf8DeWindows1252(ubicacion_);
+    const std::string usuario = Utf8DeWindows1252(usuario_);
+    const std::string clave = Utf8DeWindows1252(clave_);
+    dpb->insertTag(&st, isc_dpb_utf8_filename);
+    // Always as given, empty ones included: left out, the client would take ISC_USER and
+    // ISC_PASSWORD from the environment, which may belong to another connection.
+    dpb->insertBytes(&st, isc_dpb_user_name, usuario.data(), unsigned(usuario.size()));
+    dpb->insertBytes(&st, isc_dpb_password, clave.data(), unsigned(clave.size()));
+    dpb->insertString(&st, isc_dpb_lc_ctype, "NONE");
+    dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    // The handshake with a server that does not answer is bounded; once connected, the
+    // watch bounds every call (foundation/vigilancia.h).
+    if (const int espera = EsperaConexion(); espera > 0 && EsRemota(ubicacion_))
+        dpb->insertInt(&st, isc_dpb_connect_timeout, espera);
+    fb::Ref<IProvider> proveedor(fb::Maestro()->getDispatcher());
+    // The client takes SIGINT and SIGTERM at its first connection attempt; a stop request
+    // of the program's takes them back (nothing happens where there is none).
+    struct Retomar {
+        ~Retomar() { RetomarSenales(); }
+    } retomar;
+    PausaDePrueba("conexion");
+    try {
+        atachado_ = proveedor->attachDatabase(&st, ubicacion.c_str(), dpb->getBufferLength(&st),
+                                              dpb->getBuffer(&st));
+    } catch (const ErrorBaseDatos& error) {
+        throw ErrorConexion(error, nombre_, ubicacion_);
+    }
+    vigilada_.vigilar(atachado_, ubicacion_);
+}
+
+void Conexion::desconectar() {
+    desconectarConexion();
+}
+
+void Conexion::desconectarConexion() {
+    liberarSentencias();
+    if (!atachado_) return;
+    PausaDePrueba("liberacion");
+    fb::Ref<IAttachment> a(std::exchange(atachado_, nullptr));
+    struct Dejar {  // out of the watch whatever the detach does
+        Vigilada& v;
+        ~Dejar() { v.dejar(); }
+    } dejar{vigilada_};
+    // A connection that the watch cut, or that the server lost, has nothing to detach.
+    if (vigilada_.perdida()) return;
+    fb::Estado st(&vigilada_);
+    a.Terminar([&](IAttachment* x) { x->detach(&st); });
+}
+
+void Conexion::cancelarOperacion() noexcept {
+    if (!atachado_) return;
+    try {
+        fb::Estado st;
+        atachado_->cancelOperation(&st, fb_cancel_raise);
+    } catch (...) {
+        // nothing in progress, or the connection is gone: nothing to cut short
+    }
+}
+
+void Conexion::liberarSentencias() noexcept {
+    sinParametros_.clear();
+    porTexto_.clear();
+    recientes_.clear();
+}
+
+Sentencia* Conexion::preparada(const std::string& texto) {
+    auto it = porTexto_.find(texto);
+    if (it == porTexto_.end()) return nullptr;
+    recientes_.splice(recientes_.begin(), recientes_, it->second);
+    return it->second->second.get();
+}
+
+Sentencia& Conexion::preparar(ITransaction* transaccion, const std::string& texto) {
+    if (Sentencia* s = preparada(texto)) {
+        s->sinLiterales();
+        return *s;
+    }
+    auto s = std::make_unique<Sentencia>(atachado(), transaccion, texto);
+    if (recientes_.size() >= kSentenciasRetenidas) {
+        porTexto_.erase(recientes_.back().first);
+        recientes_.pop_back();
+    }
+    recientes_.emplace_front(texto, std::move(s));
+    porTexto_[texto] = recientes_.begin();
+    return *recientes_.front().second;
+}
+
+namespace {
+
+// The server takes a parameter in the type it describes for its place, while a literal keeps
+// its own: a text longer than a text column, or a number compared with a text column, would
+// behave otherwise as a parameter, so such values stay literals.
+bool ComoLiterales(const Mensaje& descritos, const std::vector<Valor>& valores) {
+    for (size_t i = 0; i < valores.size(); ++i) {
+        const Campo& c = descritos.campos[i];
+        if (c.tipoSql != SQL_TEXT && c.tipoSql != SQL_VARYING) continue;
+        if (valores[i].clase() != Valor::Clase::Texto) return false;
+        if (valores[i].como<std::string>().size() > c.longitud) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Sentencia& Conexion::prepararTexto(ITransaction* transaccion, const std::string& texto) {
+    if (monitor) monitor(texto);
+    std::string plantilla;
+    std::vector<Valor> valores;
+    if (SepararLiterales(texto, plantilla, valores) && !sinParametros_.count(plantilla)) {
+        Sentencia* s = preparada(plantilla);
+        if (!s) {
+            try {
+                s = &preparar(transaccion, plantilla);
+            } catch (const ErrorBaseDatos&) {
+                // e.g. a literal in the select list, whose type only its text gives
+                s = nullptr;
+            }
+        }
+        if (s && s->entrada.cantidad() == valores.size()) {
+            if (ComoLiterales(s->entrada, valores)) {
+                s->fijarLiterales(valores, atachado(), transaccion);
+                return *s;
+            }
+        } else {
+            sinParametros_.insert(plantilla);
+        }
+    }
+    return preparar(transaccion, texto);
+}
+
+ITransaction* Conexion::iniciarTransaccion(const unsigned char* tpb, unsigned largo) {
+    fb::Estado st(&vigilada_);
+    return atachado()->startTransaction(&st, largo, tpb);
+}
+
+}  // namespace velmora

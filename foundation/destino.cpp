@@ -1,0 +1,222 @@
+// The target session: its reads, its statements, the order of a target table's columns, and the
+// groups of journal entries with each entry's savepoint.
+#include "foundation/sesion.h"
+
+#include <firebird/Interface.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/fb_api.h"
+#include "foundation/sentencia.h"
+#include "foundation/sesion_interna.h"
+#include "foundation/vigilancia.h"
+
+namespace velmora {
+
+using namespace Firebird;
+
+namespace {
+
+const unsigned char kTpbLectura[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                     isc_tpb_rec_version, isc_tpb_wait};
+
+// The savepoint of the entry in progress: setting it again replaces the previous entry's.
+const std::string kPuntoEntrada = "SAVEPOINT ENTRADA";
+const std::string kVolverAEntrada = "ROLLBACK TO SAVEPOINT ENTRADA";
+
+}  // namespace
+
+using namespace interna;
+
+SesionDestino::~SesionDestino() {
+    if (grupo_) grupo_->deshacer();
+    terminarLectura();
+}
+
+void SesionDestino::desconectar() {
+    if (grupo_) grupo_->deshacer();
+    terminarLectura();
+    ordenes_.clear();
+    recuerdos_.clear();
+    Conexion::desconectar();
+}
+
+namespace {
+
+// The table column behind a field, or its name when there is none.
+const std::string& NombreColumna(const Campo& c) {
+    return c.columna.empty() ? c.nombre : c.columna;
+}
+
+std::string Lista(const std::vector<std::string>& nombres) {
+    std::string r;
+    for (const std::string& n : nombres) r += (r.empty() ? "" : ", ") + n;
+    return r;
+}
+
+}  // namespace
+
+const SesionDestino::OrdenColumnas& SesionDestino::ordenColumnas(
+    const FilaLectura& origen, const std::vector<Campo>& destino) {
+    // Keyed by both lists of columns: a table altered while connected, or another source,
+    // is compared anew.
+    std::string clave;
+    for (int i = 0; i < origen.cantidadCampos(); ++i)
+        clave += origen.campo(i).tabla + "." + NombreColumna(origen.campo(i)) + ",";
+    clave += "|";
+    for (const Campo& c : destino) clave += c.tabla + "." + NombreColumna(c) + ",";
+    auto [it, nueva] = ordenes_.try_emplace(clave);
+    OrdenColumnas& orden = it->second;
+    if (!nueva) return orden;
+
+    std::vector<int> desde;
+    std::vector<bool> tomada(destino.size(), false);
+    std::vector<std::string> faltanEnDestino, faltanEnOrigen;
+    for (int i = 0; i < origen.cantidadCampos(); ++i) {
+        const std::string& nombre = NombreColumna(origen.campo(i));
+        int en = -1;
+        for (size_t j = 0; j < destino.size() && en < 0; ++j)
+            if (!tomada[j] && MismoNombre(NombreColumna(destino[j]), nombre)) en = int(j);
+        if (en < 0) {
+            faltanEnDestino.push_back(nombre);
+            continue;
+        }
+        tomada[en] = true;
+        desde.push_back(en);
+    }
+    for (size_t j = 0; j < destino.size(); ++j)
+        if (!tomada[j]) faltanEnOrigen.push_back(NombreColumna(destino[j]));
+
+    if (!faltanEnDestino.empty() || !faltanEnOrigen.empty()) {
+        const std::string tabla = destino.empty() ? std::string() : destino[0].tabla;
+        std::string texto =
+            "La tabla " + tabla + " del destino no tiene las columnas de la del origen: ";
+        if (!faltanEnDestino.empty())
+            texto += (faltanEnDestino.size() == 1 ? "falta " : "faltan ") + Lista(faltanEnDestino) +
+                     " en el destino";
+        if (!faltanEnOrigen.empty())
+            texto += std::string(faltanEnDestino.empty() ? "" : "; ") +
+                     (faltanEnOrigen.size() == 1 ? "falta " : "faltan ") + Lista(faltanEnOrigen) +
+                     " en el origen";
+        orden.diferencia = texto + ".";
+        return orden;
+    }
+    bool mismoOrden = true;
+    for (size_t i = 0; i < desde.size(); ++i) mismoOrden = mismoOrden && desde[i] == int(i);
+    if (!mismoOrden) orden.desde = std::move(desde);
+    return orden;
+}
+
+ITransaction* SesionDestino::lectura() {
+    if (grupo_) return grupo_->transaccion();
+    if (!lectura_) lectura_ = iniciarTransaccion(kTpbLectura, sizeof kTpbLectura);
+    return lectura_;
+}
+
+ITransaction* SesionDestino::escrituraGrupo() {
+    return grupo_ ? grupo_->escritura() : nullptr;
+}
+
+// ---------------------------------------------------------------- groups and their entries
+
+GrupoEntradas::GrupoEntradas(SesionDestino& sesion) : sesion_(sesion) {
+    sesion_.grupo_ = this;
+}
+
+GrupoEntradas::~GrupoEntradas() {
+    deshacer();
+    if (sesion_.grupo_ == this) sesion_.grupo_ = nullptr;
+}
+
+ITransaction* GrupoEntradas::transaccion() {
+    if (!transaccion_) transaccion_ = sesion_.iniciarEscritura();
+    return transaccion_;
+}
+
+ITransaction* GrupoEntradas::escritura() {
+    ITransaction* t = transaccion();
+    if (entrada_ && !entrada_->punto_) {
+        sesion_.preparar(t, kPuntoEntrada).ejecutar(t);
+        entrada_->punto_ = true;
+    }
+    return t;
+}
+
+void GrupoEntradas::confirmar() {
+    if (entrada_) throw ErrorBaseDatos("A group is committed while an entry stands");
+    if (danada_) throw ErrorBaseDatos("A group whose entry could not be undone is not committed");
+    if (!transaccion_) return;
+    fb::Estado st(&sesion_.vigilada());
+    transaccion_->commit(&st);
+    transaccion_ = nullptr;  // the client has released it
+}
+
+void GrupoEntradas::deshacer() noexcept {
+    if (entrada_) entrada_->terminar();
+    TerminarSinFallar(transaccion_, false, &sesion_.vigilada());
+    danada_ = false;
+}
+
+EntradaDelGrupo::EntradaDelGrupo(GrupoEntradas& grupo) : grupo_(grupo) {
+    grupo_.entrada_ = this;
+}
+
+EntradaDelGrupo::~EntradaDelGrupo() {
+    if (grupo_.entrada_ != this) return;
+    try {
+        deshacer();
+    } catch (...) {
+        // Half of the entry may stand in the group's transaction: the group is not committed.
+        grupo_.danada_ = true;
+        terminar();
+    }
+}
+
+void EntradaDelGrupo::confirmar() noexcept {
+    terminar();
+}
+
+void EntradaDelGrupo::deshacer() {
+    // An entry that wrote nothing has no savepoint, and nothing to undo.
+    if (grupo_.entrada_ == this && punto_ && grupo_.transaccion_) {
+        auto volver = [this] {
+            ITransaction* t = grupo_.transaccion_;
+            grupo_.sesion_.preparar(t, kVolverAEntrada).ejecutar(t);
+        };
+        try {
+            volver();
+        } catch (const ErrorBaseDatos& error) {
+            // A stop's cancellation that falls on the undo itself: once more.
+            if (!error.esCancelacion()) throw;
+            volver();
+        }
+    }
+    terminar();
+}
+
+void EntradaDelGrupo::terminar() noexcept {
+    if (grupo_.entrada_ == this) grupo_.entrada_ = nullptr;
+    punto_ = false;
+}
+
+void SesionDestino::terminarLectura() noexcept {
+    TerminarSinFallar(lectura_, true, &vigilada());
+}
+
+ITransaction* SesionDestino::iniciarEscritura() {
+    const std::vector<unsigned char> tpb = OpcionesLecturaConfirmada(esperaBloqueo_);
+    return iniciarTransaccion(tpb.data(), unsigned(tpb.size()));
+}
+
+void SesionDestino::ejecutar(const std::string& texto) {
+    if (ITransaction* grupo = escrituraGrupo()) {
+        prepararTexto(grupo, texto).ejecutar(grupo);
+        return;
+    }
+    TransaccionPropia t(iniciarEscritura(), vigilada());
+    prepararTexto(t.get(), texto).ejecutar(t.get());
+    t.confirmar();
+}
+
+}  // namespace velmora
