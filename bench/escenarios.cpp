@@ -223,10 +223,10 @@ Medida MedirEnvio(const ConfiguracionEnvio& c) {
             DialogosGrabados dialogos;
             const ResultadoEnvio r = Enviar(inst, c.acceso, c.enLinea, tipos, dialogos, &reloj);
             reloj.parar(m);
-            m.entradas = r.visitadas;
-            m.enviadas = r.enviadas;
-            m.fallidas = r.fallidas;
-            if (r.detenido) Anotar(m, "run stopped at a failure");
+            m.entradas = r.conteo.visitadas;
+            m.enviadas = r.conteo.copiadas;
+            m.fallidas = r.conteo.fallidas;
+            if (r.conteo.detenido) Anotar(m, "run stopped at a failure");
             AnotarErrores(m, dialogos, inst.raiz());
         } else {
             reloj.iniciar();
@@ -253,9 +253,9 @@ Medida PrepararArchivo(const Lote& lote, const std::string& ruta) {
         DialogosGrabados dialogos;
         const ResultadoEnvio r = Enviar(inst, acceso, false, Tipos(inst, acceso, lote), dialogos);
         Medida p;
-        p.entradas = r.visitadas;
-        p.enviadas = r.enviadas;
-        p.fallidas = r.fallidas;
+        p.entradas = r.conteo.visitadas;
+        p.enviadas = r.conteo.copiadas;
+        p.fallidas = r.conteo.fallidas;
         AnotarErrores(p, dialogos, inst.raiz());
         const Conteo cuenta = Contar(inst.ubicacion(acceso, "datos/002/envio.fdb"));
         p.filas = cuenta.filas;
@@ -302,10 +302,10 @@ Medida MedirRecepcion(const ConfiguracionRecepcion& c) {
             }
             componentes.liberar();
             reloj.parar(m);
-            m.entradas = r.visitadas;
-            m.enviadas = r.visitadas - r.fallidas;
-            m.fallidas = r.fallidas;
-            if (r.detenido) Anotar(m, "run stopped at a failure");
+            m.entradas = r.conteo.visitadas;
+            m.enviadas = r.conteo.visitadas - r.conteo.fallidas;
+            m.fallidas = r.conteo.fallidas;
+            if (r.conteo.detenido) Anotar(m, "run stopped at a failure");
             AnotarErrores(m, dialogos, inst.raiz());
         } else {
             reloj.iniciar();

@@ -405,9 +405,10 @@ int Correr(const ProgramaDesatendido& programa, const Opciones& o, const Credenc
             t.marcado = std::find(o.tipos->begin(), o.tipos->end(), t.codigo) != o.tipos->end();
     }
 
-    c.nombreCompaniaOrigen = NombreCompania(dbGeneral, c.companiaOrigen);
-    c.nombreCompaniaDestino = NombreCompania(dbGeneraldes, c.companiaDestino);
+    c.textoCompaniaOrigen = NombreCompania(dbGeneral, c.companiaOrigen);
+    c.textoCompaniaDestino = NombreCompania(dbGeneraldes, c.companiaDestino);
     c.reemplazar = o.reemplazar.value_or(programa.reemplazarPorOmision);
+    c.todo = o.desde.empty();
     c.desde = o.desde;
     c.hasta = o.hasta;
     c.prefijo = Windows1252DeUtf8(o.prefijo);
@@ -420,15 +421,16 @@ int Correr(const ProgramaDesatendido& programa, const Opciones& o, const Credenc
     fin.iniciar();
     if (!r.iniciado) return kErrorDetenido;
     // The last line of every run, wherever the output goes.
-    consola.nota(std::to_string(r.visitadas) + " entradas: " + std::to_string(r.correctas) + " " +
-                 programa.correctas + ", " + std::to_string(r.fallidas) + " fallidas, " +
-                 std::to_string(r.noSeleccionadas) + " no seleccionadas");
+    const ConteoRecorrido& n = r.conteo;
+    consola.nota(std::to_string(n.visitadas) + " entradas: " + std::to_string(n.copiadas) + " " +
+                 programa.correctas + ", " + std::to_string(n.fallidas) + " fallidas, " +
+                 std::to_string(n.noSeleccionadas) + " no seleccionadas");
     // A signal ends the program with its status wherever it fell, after the last entry or
     // during the release of the sessions too.
     if (detencion && detencion->solicitada() && detencion->senal() > 0)
         return EstadoSalidaSenal(detencion->senal());
-    if (r.interrumpido || r.conexionPerdida) return kErrorDetenido;
-    return r.fallidas > 0 || r.bitacoraIncompleta ? kConFallas : kSinFallas;
+    if (n.interrumpido || !n.conexionPerdida.empty()) return kErrorDetenido;
+    return n.fallidas > 0 || n.bitacoraIncompleta ? kConFallas : kSinFallas;
 }
 
 // The installation folder of the run: --instalacion, else the settings. Empty when neither

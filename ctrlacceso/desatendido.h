@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/datos_acceso.h"
 #include "foundation/detencion.h"
 #include "foundation/dialogos.h"
+#include "foundation/errores.h"
 #include "foundation/progreso.h"
-#include "foundation/tipo_documento.h"
+#include "foundation/sesion.h"
+#include "transfer/conteo.h"
+#include "transfer/parametros.h"
 
 namespace velmora {
 
@@ -26,33 +28,15 @@ inline constexpr int kErrorDetenido = 2;  // stopped on an error, or wrong argum
 // Ended by SIGINT or SIGTERM: 128 + the signal's number (EstadoSalidaSenal).
 
 // What the run of an unattended program gets: the sign-in's access values, the type list
-// with the asked types marked, the companies as the company boxes would give them, and the
-// choices of the command line.
-struct CorridaDesatendida {
-    DatosAcceso acceso;
-    std::vector<TipoDocumento> tipos;
-    std::string companiaOrigen, companiaDestino;              // codes
-    std::string nombreCompaniaOrigen, nombreCompaniaDestino;  // empty when not listed
-    bool reemplazar = true;
-    std::string desde, hasta;  // YYYY-MM-DD; both empty: no range
-    std::string prefijo;
+// with the asked types marked, the companies as the company boxes would give them (the text
+// empty when not listed), and the choices of the command line; the installation folder is
+// never empty. The stop request is SIGINT's and SIGTERM's, or null: never asked.
+struct CorridaDesatendida : ParametrosCorrida {
     std::vector<std::string> opcionesPropias;  // the program's own options that were given
-    std::string instalacion;                   // the installation folder, never empty
-    int esperaBloqueo = 30;                    // seconds a write waits for another user's lock
-    SolicitudDetencion* detencion = nullptr;   // SIGINT and SIGTERM; null: never asked
 };
 
 // What the run tells of itself: the summary line and the exit status come from it.
-struct ResultadoDesatendido {
-    bool iniciado = false;  // the journal was read
-    int visitadas = 0;
-    int correctas = 0;  // sent, or received
-    int fallidas = 0;
-    int noSeleccionadas = 0;
-    bool interrumpido = false;        // ended by the stop request
-    bool bitacoraIncompleta = false;  // a line of ENVIO.TXT or ERRORES.TXT was not written
-    bool conexionPerdida = false;     // ended by a connection lost while in use
-};
+using ResultadoDesatendido = ResultadoCorrida;
 
 // One program's unattended front end.
 struct ProgramaDesatendido {
@@ -62,10 +46,26 @@ struct ProgramaDesatendido {
     // (for the sender {"--en-linea", "--fuera-de-linea"}).
     std::vector<std::vector<std::string>> opcionesPropias;
     bool reemplazarPorOmision = true;  // the window's default for "Documentos existentes"
-    std::string correctas;             // what the summary calls the entries that took effect
+    std::string correctas;             // what the summary calls the copied entries
     // The program's run with its own components; errors that leave it are the caller's.
     std::function<ResultadoDesatendido(const CorridaDesatendida&, Dialogos&, Progreso&)> correr;
 };
+
+// A program's run as its `correr`: the run's own values `p` take the command line's in place
+// of the window's boxes, the components are wired like the window's (apply errors reach the
+// console), and they are released as the end of the program releases them: what the origin's
+// transactions hold is committed there, and a failing commit must not pass for a good run.
+template <class Componentes, class Parametros>
+ResultadoDesatendido CorrerComoLaVentana(Parametros p, const CorridaDesatendida& corrida,
+                                         Dialogos& dialogos, Progreso& progreso) {
+    static_cast<ParametrosCorrida&>(p) = corrida;
+    Componente ventana(nullptr, "Tfprincipal");
+    Componentes c(&ventana);
+    ConfigurarProviders(ventana, dialogos);
+    const ResultadoDesatendido r = SpeedButton1Click(p, c, dialogos, progreso);
+    c.liberar();
+    return r;
+}
 
 // The text of --help (UTF-8): the usage line of `programa`, its description and its own
 // options, then the options, credentials and exit statuses that both programs share. `verbo`

@@ -529,6 +529,22 @@ std::string VentanaPrincipal::prefijo() const {
     return AWindows1252(pref_->text());
 }
 
+void VentanaPrincipal::LeerParametros(ParametrosCorrida& p) {
+    p.textoCompaniaOrigen = lCiaOri_->texto();
+    p.companiaOrigen = lCiaOri_->valor();
+    p.textoCompaniaDestino = lCiaDes_->texto();
+    p.companiaDestino = lCiaDes_->valor();
+    p.acceso = datosAcceso_;
+    p.reemplazar = existe_->elegida() == 1;
+    p.todo = ckTodo_->isChecked();
+    if (!p.todo) {
+        p.desde = fecini_->textoIso();
+        p.hasta = fecfin_->textoIso();
+    }
+    p.prefijo = prefijo();
+    p.tipos = tipos();
+}
+
 bool VentanaPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == operaciones_ && evento->type() == QEvent::Resize) ColocarPanel3();
     return QWidget::eventFilter(objeto, evento);

@@ -22,6 +22,7 @@
 #include "foundation/dialogos.h"
 #include "foundation/progreso.h"
 #include "foundation/sesion.h"
+#include "transfer/parametros.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -108,6 +109,26 @@ class VentanaPrincipal : public QWidget {
     void Correr(std::function<void(Dialogos&, Progreso&, SolicitudDetencion*)> corrida,
                 std::function<void()> alTerminar);
 
+    // "Enviar" of a program: `leidos` are the window's values, read on the window's thread;
+    // the run gets a copy with the window's stop request, and `corrida` runs the program's run
+    // on it and says from its result whether the program ends (it does, on the window's
+    // thread, once the run has ended).
+    template <class Parametros>
+    void CorrerConValores(const Parametros& leidos,
+                          std::function<bool(const Parametros&, Dialogos&, Progreso&)> corrida) {
+        auto termina = std::make_shared<bool>(false);
+        Correr(
+            [leidos, corrida, termina](Dialogos& dialogos, Progreso& progreso,
+                                       SolicitudDetencion* detencion) {
+                Parametros p = leidos;
+                p.detencion = detencion;
+                *termina = corrida(p, dialogos, progreso);
+            },
+            [this, termina] {
+                if (*termina) TerminarPrograma();
+            });
+    }
+
     // A window that goes away during a run stops it and waits for its end: the run uses the
     // program's sessions, so each program's window calls it before they go.
     void AcabarCorrida() noexcept;
@@ -124,6 +145,9 @@ class VentanaPrincipal : public QWidget {
     // Values for the runs.
     std::vector<TipoDocumento> tipos();
     std::string prefijo() const;
+    // The values that both runs take, as the boxes hold them now. The dates count only for a
+    // range: a date box holding something that is not a date stops the run here.
+    void LeerParametros(ParametrosCorrida& p);
 
     Dialogos& dialogos_;
     Componente raiz_{nullptr, "Tfprincipal"};

@@ -4,7 +4,6 @@
 
 #include "ctrlacceso/desatendido.h"
 #include "envio/corrida_envio.h"
-#include "foundation/errores.h"
 
 namespace velmora {
 
@@ -22,38 +21,13 @@ std::string Uso() {
         "envía", "todo lo no enviado", "bitácoras y plantilla");
 }
 
-// The sender's run with the window's components, wired like the window's so that apply
-// errors reach the console.
 ResultadoDesatendido Enviar(const CorridaDesatendida& corrida, Dialogos& dialogos,
                             Progreso& progreso) {
     ParametrosEnvio p;
-    p.acceso = corrida.acceso;
-    p.tipos = corrida.tipos;
-    p.companiaOrigen = corrida.companiaOrigen;
-    p.companiaDestino = corrida.companiaDestino;
-    p.textoCompaniaOrigen = corrida.nombreCompaniaOrigen;
-    p.textoCompaniaDestino = corrida.nombreCompaniaDestino;
     const auto& propias = corrida.opcionesPropias;
     p.enLinea = std::find(propias.begin(), propias.end(), "--en-linea") != propias.end();
-    p.reemplazar = corrida.reemplazar;
-    p.todoLoNoEnviado = corrida.desde.empty();
-    p.desde = corrida.desde;
-    p.hasta = corrida.hasta;
-    p.prefijo = corrida.prefijo;
-    p.instalacion = corrida.instalacion;
-    p.esperaBloqueo = corrida.esperaBloqueo;
-    p.detencion = corrida.detencion;
-
-    Componente ventana(nullptr, "Tfprincipal");
-    ComponentesEnvio c(&ventana);
-    ConfigurarProviders(ventana, dialogos);
-    const ResultadoEnvio r = SpeedButton1Click(p, c, dialogos, progreso);
-    // The end of the program: the journal marks are committed here, and a failing commit
-    // must not pass for a good run.
-    c.liberar();
     // Not started: no companies, or the template could not be copied.
-    return {r.iniciado,        r.visitadas,    r.enviadas,           r.fallidas,
-            r.noSeleccionadas, r.interrumpido, r.bitacoraIncompleta, r.conexionPerdida};
+    return CorrerComoLaVentana<ComponentesEnvio>(p, corrida, dialogos, progreso);
 }
 
 }  // namespace

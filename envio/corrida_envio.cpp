@@ -79,8 +79,7 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
         dialogos.mensaje(kMismaCompania);
         return resultado;
     }
-    if (const std::string rango = RangoNoValido(p.todoLoNoEnviado, p.desde, p.hasta);
-        !rango.empty()) {
+    if (const std::string rango = RangoNoValido(p.todo, p.desde, p.hasta); !rango.empty()) {
         dialogos.mensaje(rango);
         return resultado;
     }
@@ -117,7 +116,7 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
     TerminarCorridasMuertas(c.dbEnvio);
 
     // The journal is read through one snapshot, as a stream: counted first, for the progress.
-    const std::string diario = SentenciaDiario(p.todoLoNoEnviado, kSelNoEnviado, p.desde, p.hasta);
+    const std::string diario = SentenciaDiario(p.todo, kSelNoEnviado, p.desde, p.hasta);
     progreso.iniciar(ContarDiario(c.qCopia, diario));
     c.qAuditor.texto(diario);
     c.qAuditor.abrirFlujo();
@@ -139,15 +138,13 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
     recorrido.marcas = &marcas;
     recorrido.marcarAlFinal = !p.enLinea;
     if (!p.enLinea) recorrido.copiarAuditoria = [&] { return CopiarAuditoria(c.qAuditor, c.cDestino); };
-    const ConteoRecorrido conteo = RecorrerDiario(recorrido);
-
-    AnotarConteo(conteo, resultado, &ResultadoEnvio::enviadas);
-    resultado.bitacoraIncompleta = bitacoras.incompleta();
+    resultado.conteo = RecorrerDiario(recorrido);
+    resultado.conteo.bitacoraIncompleta = bitacoras.incompleta();
 
     c.qAuditor.cerrar();
     progreso.ocultar();
     bitacoras.dialogos().mensaje(
-        MensajeConcluido(kConcluido, conteo, "Enviadas", ArchivoErrores(instalacion)));
+        MensajeConcluido(kConcluido, resultado.conteo, "Enviadas", ArchivoErrores(instalacion)));
     return resultado;
 }
 

@@ -4,36 +4,16 @@
 // Dialogos and reports its progress through Progreso.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "foundation/datos_acceso.h"
-#include "foundation/detencion.h"
 #include "foundation/dialogos.h"
 #include "foundation/progreso.h"
 #include "foundation/sesion.h"
-#include "foundation/tipo_documento.h"
+#include "transfer/conteo.h"
+#include "transfer/parametros.h"
 
 namespace velmora {
 
-struct ParametrosEnvio {
-    // The company boxes: the displayed text (empty when none is chosen) and the code.
-    std::string textoCompaniaOrigen, companiaOrigen;
-    std::string textoCompaniaDestino, companiaDestino;
-    DatosAcceso acceso;
-    bool enLinea = false;    // "En línea"; otherwise "Fuera de línea (preparar archivo)"
-    bool reemplazar = true;  // "Reemplazar"; otherwise "Omitir (no recibir)"
-    bool todoLoNoEnviado = true;
-    std::string desde, hasta;  // the date range as YYYY-MM-DD, when not "Todo lo no enviado"
-    std::string prefijo;       // "Prefijo a enviar:"
-    std::vector<TipoDocumento> tipos;
-    // The installation folder (server list, transfer template, logs) for this run; empty:
-    // read from the settings at the start of the run.
-    std::string instalacion;
-    // How long a write waits for another user's lock before its entry fails (seconds).
-    int esperaBloqueo = 30;
-    // Looked at between entries; null: the run is never asked to stop.
-    SolicitudDetencion* detencion = nullptr;
+struct ParametrosEnvio : ParametrosCorrida {
+    bool enLinea = false;  // "En línea"; otherwise "Fuera de línea (preparar archivo)"
 };
 
 // The sessions, queries and result sets of the sender, owned by its main window.
@@ -63,18 +43,10 @@ struct ComponentesEnvio {
     SentenciaDestino qcopiades{dbEnvio};
 };
 
-struct ResultadoEnvio {
-    bool iniciado = false;      // the journal was read
+// `conteo.copiadas` are the entries copied and marked as sent; `conteo.visitadas` those that
+// got their trail line.
+struct ResultadoEnvio : ResultadoCorrida {
     bool sinPlantilla = false;  // the transfer template could not be copied: the program ends
-    int visitadas = 0;          // entries that got their trail line
-    int enviadas = 0;           // entries copied and marked as sent
-    int fallidas = 0;
-    int noSeleccionadas = 0;  // visited, but their type is not marked (or not in the list)
-    bool detenido = false;      // "&No" to "Continuar?"
-    bool interrumpido = false;  // ended by a stop request
-    // A line of ENVIO.TXT or ERRORES.TXT could not be written (said once through the dialogs).
-    bool bitacoraIncompleta = false;
-    bool conexionPerdida = false;  // ended by a connection lost while in use
 };
 
 // "Enviar". Errors outside an apply (a connection, a rejected statement) are not caught:

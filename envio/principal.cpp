@@ -1,8 +1,5 @@
 #include "envio/principal.h"
 
-#include <QCheckBox>
-#include <memory>
-
 #include "foundation/inicio_sesion.h"
 
 namespace velmora::envio {
@@ -36,22 +33,8 @@ Tfprincipal::Tfprincipal(Dialogos& dialogos, std::vector<std::string> argumentos
 
 ParametrosEnvio Tfprincipal::Parametros() {
     ParametrosEnvio p;
-    p.textoCompaniaOrigen = lCiaOri_->texto();
-    p.companiaOrigen = lCiaOri_->valor();
-    p.textoCompaniaDestino = lCiaDes_->texto();
-    p.companiaDestino = lCiaDes_->valor();
-    p.acceso = datosAcceso_;
+    LeerParametros(p);
     p.enLinea = tipo_->elegida() == 0;
-    p.reemplazar = existe_->elegida() == 1;
-    p.todoLoNoEnviado = ckTodo_->isChecked();
-    // The dates count only for a range; a date box holding something that is not a date
-    // stops the send here.
-    if (!p.todoLoNoEnviado) {
-        p.desde = fecini_->textoIso();
-        p.hasta = fecfin_->textoIso();
-    }
-    p.prefijo = prefijo();
-    p.tipos = tipos();
     return p;
 }
 
@@ -60,22 +43,13 @@ Tfprincipal::~Tfprincipal() {
 }
 
 void Tfprincipal::SpeedButton1Click() {
-    // The window's values are read here, on the window's thread; the run gets a copy.
-    const ParametrosEnvio leidos = Parametros();
-    auto resultado = std::make_shared<ResultadoEnvio>();
-    Correr(
-        [this, leidos, resultado](Dialogos& dialogos, Progreso& progreso,
-                                  SolicitudDetencion* detencion) {
-            ParametrosEnvio p = leidos;
-            p.detencion = detencion;
-            *resultado = velmora::SpeedButton1Click(p, componentes_, dialogos, progreso);
-        },
-        [this, resultado] {
-            const ResultadoEnvio& r = *resultado;
-            // A run that did not start leaves the window for another try, except when the transfer
-            // template could not be copied.
-            if (r.iniciado || r.sinPlantilla) TerminarPrograma();
-        });
+    CorrerConValores<ParametrosEnvio>(Parametros(), [this](const ParametrosEnvio& p,
+                                                           Dialogos& dialogos, Progreso& progreso) {
+        const ResultadoEnvio r = velmora::SpeedButton1Click(p, componentes_, dialogos, progreso);
+        // A run that did not start leaves the window for another try, except when the
+        // transfer template could not be copied.
+        return r.iniciado || r.sinPlantilla;
+    });
 }
 
 void Tfprincipal::PrepararModoArticulos() {

@@ -1,7 +1,6 @@
 #include "recepcion/corrida_desatendida.h"
 
 #include "ctrlacceso/desatendido.h"
-#include "foundation/errores.h"
 #include "recepcion/corrida_recepcion.h"
 
 namespace velmora {
@@ -22,31 +21,10 @@ std::string Uso() {
         "recibe", "todo el envío", "bitácora de errores");
 }
 
-// The receive run with the window's components, wired like the window's so that apply
-// errors reach the console.
 ResultadoDesatendido Recibir(const CorridaDesatendida& corrida, Dialogos& dialogos,
                              Progreso& progreso) {
-    ParametrosRecepcion p;
-    p.acceso = corrida.acceso;
-    p.tipos = corrida.tipos;
-    p.companiaOrigen = corrida.companiaOrigen;
-    p.companiaDestino = corrida.companiaDestino;
-    p.reemplazar = corrida.reemplazar;
-    p.todoElEnvio = corrida.desde.empty();
-    p.desde = corrida.desde;
-    p.hasta = corrida.hasta;
-    p.prefijo = corrida.prefijo;
-    p.instalacion = corrida.instalacion;
-    p.esperaBloqueo = corrida.esperaBloqueo;
-    p.detencion = corrida.detencion;
-
-    Componente ventana(nullptr, "Tfprincipal");
-    ComponentesRecepcion c(&ventana);
-    ConfigurarProviders(ventana, dialogos);
-    const ResultadoRecepcion r = SpeedButton1Click(p, c, dialogos, progreso);
-    c.liberar();
-    return {r.iniciado,        r.visitadas,    r.recibidas,          r.fallidas,
-            r.noSeleccionadas, r.interrumpido, r.bitacoraIncompleta, r.conexionPerdida};
+    return CorrerComoLaVentana<ComponentesRecepcion>(ParametrosRecepcion{}, corrida, dialogos,
+                                                     progreso);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ ResultadoRecepcion SpeedButton1Click(const ParametrosRecepcion& p, ComponentesRe
         dialogos.mensaje(kSinCompanias);
         return resultado;
     }
-    if (const std::string rango = RangoNoValido(p.todoElEnvio, p.desde, p.hasta); !rango.empty()) {
+    if (const std::string rango = RangoNoValido(p.todo, p.desde, p.hasta); !rango.empty()) {
         dialogos.mensaje(rango);
         return resultado;
     }
@@ -57,7 +57,7 @@ ResultadoRecepcion SpeedButton1Click(const ParametrosRecepcion& p, ComponentesRe
     TerminarCorridasMuertas(c.dbEnvio);
 
     // The journal is read through one snapshot, as a stream: counted first, for the progress.
-    const std::string diario = SentenciaDiario(p.todoElEnvio, kTodoElEnvio, p.desde, p.hasta);
+    const std::string diario = SentenciaDiario(p.todo, kTodoElEnvio, p.desde, p.hasta);
     progreso.iniciar(ContarDiario(c.qCopia, diario));
     c.qAuditor.texto(diario);
     c.qAuditor.abrirFlujo();
@@ -69,15 +69,13 @@ ResultadoRecepcion SpeedButton1Click(const ParametrosRecepcion& p, ComponentesRe
                         p.tipos,    p.prefijo, p.detencion,    bitacoras.dialogos(),
                         progreso,   bitacoras, a.usuarioOrigen};
     recorrido.mostrarFallo = true;
-    const ConteoRecorrido conteo = RecorrerDiario(recorrido);
-
-    AnotarConteo(conteo, resultado, &ResultadoRecepcion::recibidas);
-    resultado.bitacoraIncompleta = bitacoras.incompleta();
+    resultado.conteo = RecorrerDiario(recorrido);
+    resultado.conteo.bitacoraIncompleta = bitacoras.incompleta();
 
     c.qAuditor.cerrar();
     progreso.ocultar();
     bitacoras.dialogos().mensaje(
-        MensajeConcluido(kConcluido, conteo, "Recibidas", ArchivoErrores(instalacion)));
+        MensajeConcluido(kConcluido, resultado.conteo, "Recibidas", ArchivoErrores(instalacion)));
     return resultado;
 }
 

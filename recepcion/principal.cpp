@@ -1,8 +1,5 @@
 #include "recepcion/principal.h"
 
-#include <QCheckBox>
-#include <memory>
-
 #include "foundation/inicio_sesion.h"
 
 namespace velmora::recepcion {
@@ -36,19 +33,7 @@ Tfprincipal::Tfprincipal(Dialogos& dialogos, std::vector<std::string> argumentos
 
 ParametrosRecepcion Tfprincipal::Parametros() {
     ParametrosRecepcion p;
-    p.companiaOrigen = lCiaOri_->valor();
-    p.companiaDestino = lCiaDes_->valor();
-    p.acceso = datosAcceso_;
-    p.reemplazar = existe_->elegida() == 1;
-    p.todoElEnvio = ckTodo_->isChecked();
-    // The dates count only for a range; a date box holding something that is not a date
-    // stops the run here.
-    if (!p.todoElEnvio) {
-        p.desde = fecini_->textoIso();
-        p.hasta = fecfin_->textoIso();
-    }
-    p.prefijo = prefijo();
-    p.tipos = tipos();
+    LeerParametros(p);
     return p;
 }
 
@@ -57,20 +42,13 @@ Tfprincipal::~Tfprincipal() {
 }
 
 void Tfprincipal::SpeedButton1Click() {
-    // The window's values are read here, on the window's thread; the run gets a copy.
-    const ParametrosRecepcion leidos = Parametros();
-    auto resultado = std::make_shared<ResultadoRecepcion>();
-    Correr(
-        [this, leidos, resultado](Dialogos& dialogos, Progreso& progreso,
-                                  SolicitudDetencion* detencion) {
-            ParametrosRecepcion p = leidos;
-            p.detencion = detencion;
-            *resultado = velmora::SpeedButton1Click(p, componentes_, dialogos, progreso);
-        },
-        [this, resultado] {
-            const ResultadoRecepcion& r = *resultado;
-            // A run that did not start (a date of the range missing) leaves the window as it was.
-            if (r.iniciado) TerminarPrograma();
+    CorrerConValores<ParametrosRecepcion>(
+        Parametros(), [this](const ParametrosRecepcion& p, Dialogos& dialogos, Progreso& progreso) {
+            const ResultadoRecepcion r =
+                velmora::SpeedButton1Click(p, componentes_, dialogos, progreso);
+            // A run that did not start (a date of the range missing) leaves the window as it
+            // was.
+            return r.iniciado;
         });
 }
 

@@ -46,7 +46,7 @@ TEST(ChequesEnLinea, MismoPrefijoYNumeroEnOtraCuentaEsOtroCheque) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 2);
+    EXPECT_EQ(r.conteo.copiadas, 2);
     // Account 12's cheque is replaced in place; account 15 had none and gets a new one.
     EXPECT_EQ(Textos(e.destino(),
                      "SELECT CHEQ_ID, CUBA_COD, PRBA_PREF, CHEQ_NUMERO, CHEQ_VALOR "
@@ -64,7 +64,7 @@ TEST(NotasCreditoEnLinea, AnularMarcaSoloLaNotaDeLaCuentaDelDiario) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 1);
+    EXPECT_EQ(r.conteo.copiadas, 1);
     EXPECT_EQ(Textos(e.destino(),
                      "SELECT NCBC_ID, CUBA_COD, NCBC_ANULADO, NCBC_VALOR "
                      "FROM NOTAS_CREDITO ORDER BY NCBC_ID"),
@@ -83,7 +83,7 @@ TEST(DevolucionesChequeEnLinea, SeEncuentranPorSuNumeroDeDocumento) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 2);
+    EXPECT_EQ(r.conteo.copiadas, 2);
     EXPECT_EQ(Textos(e.destino(),
                      "SELECT DVCH_ID, CUBA_COD, DVCH_NUMDOC, DVCH_VALOR "
                      "FROM DEVOLUCION_CHEQUES ORDER BY DVCH_ID"),
@@ -126,7 +126,7 @@ TEST(BancosFueraDeLinea, AnularYBorrarNoEscribenEnElArchivoSinoSoloSuDiario) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 3);
+    EXPECT_EQ(r.conteo.copiadas, 3);
     EXPECT_EQ(Textos(e.archivoEnvio(), "SELECT CHEQ_ID, CUBA_COD, CHEQ_ANULADO FROM CHEQUES"),
               (Filas{{"20", "12", "N"}}));
     EXPECT_EQ(Textos(e.archivoEnvio(), "SELECT COUNT(*) FROM NOTAS_CREDITO"), (Filas{{"0"}}));

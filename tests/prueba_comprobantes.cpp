@@ -46,8 +46,8 @@ TEST(ComprobantesEnLinea, ElDeLaFechaDeBloqueoPasaYElAnteriorSeDaPorEnviadoSinCo
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 2);
-    EXPECT_EQ(r.fallidas, 0);
+    EXPECT_EQ(r.conteo.copiadas, 2);
+    EXPECT_EQ(r.conteo.fallidas, 0);
     // Position 8 (times printed) starts at 0 in the copy.
     EXPECT_EQ(Textos(e.destino(), kEncabezados),
               (Filas{{"40", "VEN", "FV", "000009", "2026-01-05", "3", "1234.56"},
@@ -73,7 +73,7 @@ TEST(ComprobantesEnLinea, ReemplazarBorraElComprobanteYLoInsertaDeNuevoConOtroId
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 1);
+    EXPECT_EQ(r.conteo.copiadas, 1);
     EXPECT_EQ(Textos(e.destino(), kEncabezados),
               (Filas{{"40", "VEN", "CC", "000001", "2026-02-01", "3", "1234.56"},
                      {"41", "NOM", "CC", "000001", "2026-03-01", "0", "1234.56"}}));
@@ -94,7 +94,7 @@ TEST(ComprobantesEnLinea, SinReemplazarElComprobanteExistenteQuedaIgualYSeDaPorE
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 1);
+    EXPECT_EQ(r.conteo.copiadas, 1);
     EXPECT_EQ(Textos(e.destino(), kEncabezados),
               (Filas{{"5", "NOM", "CC", "000001", "2026-02-01", "3", "1234.56"}}));
     EXPECT_EQ(Textos(e.destino(), kDetalles), (Filas{{"5", "1", "100.00", "0.25"}}));
@@ -110,7 +110,7 @@ TEST(ComprobantesEnLinea, BorrarQuitaLineasYEncabezadoDeSuTipoSolamente) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 1);
+    EXPECT_EQ(r.conteo.copiadas, 1);
     EXPECT_EQ(Textos(e.destino(), "SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO"),
               (Filas{{"6"}}));
     EXPECT_EQ(Textos(e.destino(), "SELECT ENCO_CONSEC, CODE_ITEM FROM COMPROBANTE_DETALLE"),
@@ -134,7 +134,7 @@ TEST(ComprobantesEnLinea, UnaLineaRechazadaDejaElComprobanteAnteriorComoEstaba) 
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.fallidas, 1);
+    EXPECT_EQ(r.conteo.fallidas, 1);
     EXPECT_EQ(Textos(e.destino(), kEncabezados),
               (Filas{{"5", "NOM", "CC", "000001", "2026-02-01", "3", "1234.56"}}));
     EXPECT_EQ(Textos(e.destino(), kDetalles), (Filas{{"5", "1", "100.00", "0.25"}}));
@@ -160,7 +160,7 @@ TEST(ComprobantesFueraDeLinea, ElArchivoRecibeElComprobanteConSuIdYUnBorradoNoEs
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 2);
+    EXPECT_EQ(r.conteo.copiadas, 2);
     EXPECT_EQ(Textos(e.archivoEnvio(), kEncabezados),
               (Filas{{"11", "NOM", "CC", "000001", "2026-03-01", "0", "1234.56"}}));
     EXPECT_EQ(Textos(e.archivoEnvio(), kDetalles),

@@ -139,8 +139,8 @@ TEST(Despacho, CadaCodigoDelCatalogoLlegaAlProcedimientoDeSuFamilia) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 60);
-    EXPECT_EQ(r.fallidas, 0);
+    EXPECT_EQ(r.conteo.copiadas, 60);
+    EXPECT_EQ(r.conteo.fallidas, 0);
     EXPECT_EQ(e.dialogos.llamadas().size(), 1u);
 
     for (const DescriptorTipoDoc& t : Catalogo()) {

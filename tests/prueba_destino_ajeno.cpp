@@ -74,13 +74,13 @@ struct Ejecucion {
     // runs. Returns the failed entries.
     int correr(const std::vector<std::string>& alteracion) {
         if (corrida == Corrida::Recepcion) {
-            EXPECT_EQ(e.prepararArchivo().fallidas, 0);
+            EXPECT_EQ(e.prepararArchivo().conteo.fallidas, 0);
             e.envio.dialogos.olvidar();
         }
         if (!alteracion.empty()) EjecutarSql(aAlterar(), alteracion);
-        if (corrida == Corrida::Recepcion) return e.recibir().fallidas;
+        if (corrida == Corrida::Recepcion) return e.recibir().conteo.fallidas;
         e.envio.parametros.enLinea = corrida == Corrida::EnLinea;
-        return e.envio.enviar().fallidas;
+        return e.envio.enviar().conteo.fallidas;
     }
 
     const DialogosGrabados& dialogos() const {

@@ -87,8 +87,8 @@ TEST(EntradaEntera, UnValorQueNoCabeEnSuSentenciaFallaSoloSuEntrada) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.fallidas, 3);
-    EXPECT_EQ(r.enviadas, 1);
+    EXPECT_EQ(r.conteo.fallidas, 3);
+    EXPECT_EQ(r.conteo.copiadas, 1);
     const std::vector<std::string> fallas = {"Error transmitiendo COBRADORES 7; DROP",
                                              "Error transmitiendo CHEQUES CH000001",
                                              "Error transmitiendo FACTURAS DE VENTA FV000555"};
@@ -119,7 +119,7 @@ TEST(EntradaEntera, ElDocumentoSeBuscaPorSuPropiaLlave) {
     sql.push_back(Auditoria(1, 31, 7, "M", "FV000999", "2026-03-02"));
     EjecutarSql(e.origen(), sql);
     e.parametros.enLinea = true;
-    e.parametros.todoLoNoEnviado = false;
+    e.parametros.todo = false;
     e.parametros.desde = e.parametros.hasta = "2026-03-02";
 
     e.enviar();
@@ -156,7 +156,7 @@ TEST(EntradaEntera, LasLineasDeCadaEncabezadoDeLaLlaveSeVanConEl) {
         EjecutarSql(e.destino(), destino);
         e.parametros.enLinea = true;
 
-        EXPECT_EQ(e.enviar().fallidas, 0);
+        EXPECT_EQ(e.enviar().conteo.fallidas, 0);
 
         const bool reemplazo = std::string(operacion) == "M";
         EXPECT_EQ(Textos(e.destino(),
@@ -197,7 +197,7 @@ TEST(EntradaEntera, ElArchivoDeEnvioNoSeReemplazaBajoQuienLoLee) {
         q.texto("select audi_cod from auditoria");
         e.dialogos.olvidar();
 
-        EXPECT_EQ(e.enviar().visitadas, 0);
+        EXPECT_EQ(e.enviar().conteo.visitadas, 0);
 
         EXPECT_EQ(
             e.dialogos.llamadas(),
@@ -207,7 +207,7 @@ TEST(EntradaEntera, ElArchivoDeEnvioNoSeReemplazaBajoQuienLoLee) {
     }
     EXPECT_EQ(Marcas(e), std::vector<std::string>{"N"});
 
-    EXPECT_EQ(e.enviar().enviadas, 1);
+    EXPECT_EQ(e.enviar().conteo.copiadas, 1);
     EXPECT_EQ(Textos(e.archivoEnvio(), "SELECT AUDI_COD FROM AUDITORIA"), (Filas{{"FV000124"}}));
     EXPECT_EQ(Textos(e.archivoEnvio(), "SELECT FACT_NUMERO FROM FACTURAS"), (Filas{{"000124"}}));
 }

@@ -43,7 +43,7 @@ TEST(EnvioEnLinea, CreaLaFacturaConUnIdNuevoEnElEncabezadoYEnCadaDetalle) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 1);
+    EXPECT_EQ(r.conteo.copiadas, 1);
     EXPECT_EQ(e.dialogos.llamadas(),
               (std::vector<Llamada>{
                   Mensaje(Concluido(Corrida::Envio, {.visitadas = 1, .copiadas = 1}))}));
@@ -71,7 +71,7 @@ TEST(EnvioEnLinea, ReemplazaElDocumentoExistenteOLoOmite) {
         e.parametros.enLinea = true;
         e.parametros.reemplazar = reemplazar;
 
-        EXPECT_EQ(e.enviar().enviadas, 1);
+        EXPECT_EQ(e.enviar().conteo.copiadas, 1);
 
         EXPECT_EQ(Textos(e.destino(), "SELECT FACT_ID, TERC_NIT FROM FACTURAS"),
                   (Filas{{"5", reemplazar ? "900123" : "viejo"}}))
@@ -93,7 +93,7 @@ TEST(EnvioEnLinea, AnulaYBorraEnElDestino) {
     EjecutarSql(e.destino(), destino);
     e.parametros.enLinea = true;
 
-    EXPECT_EQ(e.enviar().enviadas, 3);
+    EXPECT_EQ(e.enviar().conteo.copiadas, 3);
 
     EXPECT_EQ(Facturas(e.destino()),
               (Filas{{"10", "FV", "000001", "S"}, {"12", "FV", "000003", "N"}}));
@@ -136,7 +136,7 @@ TEST_P(DetalleFallido, QuitaElDocumentoRegistraElErrorYPregunta) {
                                                        .fallidas = 1},
                                                       ErroresMostrado(e.instalacion)))}));
     EXPECT_EQ(SinFechas(e.errores()), "F,H,PRUEBA," + falla + "\r\n");
-    EXPECT_EQ(r.fallidas, 1);
+    EXPECT_EQ(r.conteo.fallidas, 1);
     if (seguir) {
         // The next invoice gets the id the failed one had; it must not inherit its rows.
         EXPECT_EQ(Facturas(e.destino()), (Filas{{"1", "FV", "000124", "N"}}));
@@ -171,7 +171,7 @@ TEST(EnvioFueraDeLinea, LlenaElArchivoConLosIdsDeOrigenYCadaFilaDelDiario) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.visitadas, 6);
+    EXPECT_EQ(r.conteo.visitadas, 6);
     EXPECT_EQ(Facturas(e.archivoEnvio()),
               (Filas{{"7", "FV", "000123", "N"}, {"8", "FV", "000124", "N"}}))
         << "origin ids kept; the annulment is left to the receiver";
@@ -204,8 +204,8 @@ TEST(EnvioFueraDeLinea, LasEntradasFiltradasViajanEnElArchivoYLasFallidasNo) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.fallidas, 1);
-    EXPECT_EQ(r.noSeleccionadas, 1);
+    EXPECT_EQ(r.conteo.fallidas, 1);
+    EXPECT_EQ(r.conteo.noSeleccionadas, 1);
     EXPECT_EQ(Textos(e.archivoEnvio(), "SELECT AUDI_ID FROM AUDITORIA"), (Filas{{"2"}}))
         << "the failed entry's row goes back with the entry; the filtered one travels";
     EXPECT_TRUE(Facturas(e.archivoEnvio()).empty()) << "nothing of the failed invoice is left";
@@ -227,7 +227,7 @@ TEST(EnvioFueraDeLinea, UnaFilaDelDiarioQueElArchivoRechazaDejaLaEntradaSinEnvia
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.fallidas, 1);
+    EXPECT_EQ(r.conteo.fallidas, 1);
     EXPECT_EQ(Marcas(e), (std::vector<std::string>{"S", "N"}));
     EXPECT_EQ(Textos(e.archivoEnvio(), "SELECT AUDI_ID FROM AUDITORIA"), (Filas{{"1"}}));
     EXPECT_EQ(SinFechas(e.errores()),
@@ -265,7 +265,7 @@ TEST(EnvioSeleccion, ElRangoDeFechasReenviaLoYaEnviado) {
     sql.push_back(Auditoria(2, 31, 8, "I", "FV000124", "2026-03-10", "10:00:00", "N"));
     EjecutarSql(e.origen(), sql);
     e.parametros.enLinea = true;
-    e.parametros.todoLoNoEnviado = false;
+    e.parametros.todo = false;
     e.parametros.desde = "2026-02-01";
     e.parametros.hasta = "2026-02-28";
 
@@ -283,7 +283,7 @@ TEST(EnvioSeleccion, UnPrefijoConComillaSeBuscaYSeCopia) {
     EjecutarSql(e.origen(), sql);
     e.parametros.enLinea = true;
 
-    EXPECT_EQ(e.enviar().enviadas, 2);
+    EXPECT_EQ(e.enviar().conteo.copiadas, 2);
 
     EXPECT_EQ(Facturas(e.destino()), (Filas{{"1", "O'B", "000001", "S"}}));
 }
@@ -313,7 +313,7 @@ TEST(EnvioPreparacion, SinCompaniasSinFechasOSinPlantillaNoSeEnviaNada) {
          "as origen y destino."},
         {"sin fecha",
          [](EscenarioEnvio& e) {
-             e.parametros.todoLoNoEnviado = false;
+             e.parametros.todo = false;
              e.parametros.desde = "2026-01-01";
          },
          "Debe indicar las fechas Desde: y Hasta: del rango de fechas de registro."},
@@ -331,7 +331,7 @@ TEST(EnvioPreparacion, SinCompaniasSinFechasOSinPlantillaNoSeEnviaNada) {
 
         ResultadoEnvio r = e.enviar();
 
-        EXPECT_EQ(r.visitadas, 0);
+        EXPECT_EQ(r.conteo.visitadas, 0);
         EXPECT_EQ(e.dialogos.llamadas(), std::vector<Llamada>{Mensaje(caso.mensaje)});
         EXPECT_EQ(Marcas(e), std::vector<std::string>{"N"});
         EXPECT_EQ(e.traza(), "");
@@ -341,7 +341,7 @@ TEST(EnvioPreparacion, SinCompaniasSinFechasOSinPlantillaNoSeEnviaNada) {
 TEST(EnvioSeleccion, UnDiarioVacioSoloMuestraElFinal) {
     EscenarioEnvio e;
     ResultadoEnvio r = e.enviar();
-    EXPECT_EQ(r.visitadas, 0);
+    EXPECT_EQ(r.conteo.visitadas, 0);
     EXPECT_EQ(e.dialogos.llamadas(),
               std::vector<Llamada>{Mensaje(Concluido(Corrida::Envio, {}))});
 }

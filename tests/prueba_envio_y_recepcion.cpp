@@ -212,9 +212,9 @@ TEST(EnvioYRecepcion, ElArchivoRecibidoDejaLoQueDejaElEnvioEnLinea) {
     EjecutarSql(e.destinoEnLinea(), destino);
     EjecutarSql(e.destino(), destino);
 
-    ASSERT_EQ(e.prepararArchivo().fallidas, 0);
-    ASSERT_EQ(e.enviarEnLinea().fallidas, 0);
-    ASSERT_EQ(e.recibir().fallidas, 0);
+    ASSERT_EQ(e.prepararArchivo().conteo.fallidas, 0);
+    ASSERT_EQ(e.enviarEnLinea().conteo.fallidas, 0);
+    ASSERT_EQ(e.recibir().conteo.fallidas, 0);
 
     Tablas destinoTablas(e.destino());
     const auto documentos = Documentos();

@@ -106,7 +106,7 @@ TEST_P(ReemplazoFallido, ElEnvioDejaElDocumentoAnteriorComoEstaba) {
     EscenarioEnvio e(Acceso::Embebido);
     EjecutarSql(e.origen(), f.origen);
     e.parametros.enLinea = true;
-    ASSERT_EQ(e.enviar().enviadas, 1);
+    ASSERT_EQ(e.enviar().conteo.copiadas, 1);
     EjecutarSql(e.origen(), {"UPDATE AUDITORIA SET AUDI_ENVIO = 'N'"});
     EjecutarSql(e.destino(), Rechazar(f.rechazada, f.alActualizar));
     const prueba::Contenido antes = prueba::Volcar(e.destino());
@@ -114,7 +114,7 @@ TEST_P(ReemplazoFallido, ElEnvioDejaElDocumentoAnteriorComoEstaba) {
     e.parametros.reemplazar = true;
     const ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.fallidas, 1);
+    EXPECT_EQ(r.conteo.fallidas, 1);
     EXPECT_EQ(prueba::Diferencias(antes, prueba::Volcar(e.destino())), "");
     EXPECT_EQ(Marcas(e), (std::vector<std::string>{"N"}));
     EXPECT_NE(e.errores().find(f.falla), std::string::npos) << e.errores();
@@ -127,13 +127,13 @@ TEST_P(ReemplazoFallido, LaRecepcionDejaElDocumentoAnteriorComoEstaba) {
     EjecutarSql(e.origen(), f.origen);
     e.prepararArchivo();
     e.parametros.reemplazar = true;
-    ASSERT_EQ(e.recibir().fallidas, 0);
+    ASSERT_EQ(e.recibir().conteo.fallidas, 0);
     EjecutarSql(e.destino(), Rechazar(f.rechazada, f.alActualizar));
     const prueba::Contenido antes = prueba::Volcar(e.destino());
 
     const ResultadoRecepcion r = e.recibir();
 
-    EXPECT_EQ(r.fallidas, 1);
+    EXPECT_EQ(r.conteo.fallidas, 1);
     EXPECT_EQ(prueba::Diferencias(antes, prueba::Volcar(e.destino())), "");
     EXPECT_NE(e.errores().find(f.falla), std::string::npos) << e.errores();
 }
@@ -162,7 +162,7 @@ TEST(ReemplazoFallidoCheque, FueraDeLineaElArchivoDejaElChequeAnteriorComoEstaba
 
     const ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.fallidas, 1);
+    EXPECT_EQ(r.conteo.fallidas, 1);
     EXPECT_EQ(prueba::Diferencias(antes, prueba::Volcar(e.archivoEnvio())), "");
     EXPECT_EQ(Textos(e.archivoEnvio(), "SELECT CHEQ_VALOR FROM CHEQUES"), (Filas{{"7.00"}}));
     EXPECT_EQ(Marcas(e), (std::vector<std::string>{"N"}));
@@ -194,7 +194,7 @@ TEST(Grupos, UnaEntradaFallidaEnMedioDeSuGrupoDejaLasDemasConfirmadasYMarcadas) 
                                   "(ARTI_COD IS DISTINCT FROM 'MALO')",
                                   "COMMIT"});
         e.parametros.enLinea = true;
-        e.parametros.todoLoNoEnviado = true;
+        e.parametros.todo = true;
         // Another user's view of the destination as the refused entry begins, and when the
         // person is asked about it.
         auto facturasVistas = [&] {
@@ -217,8 +217,8 @@ TEST(Grupos, UnaEntradaFallidaEnMedioDeSuGrupoDejaLasDemasConfirmadasYMarcadas) 
         EXPECT_GE(vistasAlEmpezarLaMala, 0);
         EXPECT_LT(vistasAlEmpezarLaMala, mala - 1);
         EXPECT_EQ(vistasAlPreguntar, mala - 1);
-        EXPECT_EQ(r.fallidas, 1);
-        EXPECT_EQ(r.enviadas, n - 1);
+        EXPECT_EQ(r.conteo.fallidas, 1);
+        EXPECT_EQ(r.conteo.copiadas, n - 1);
         std::vector<std::string> marcas(n, "S");
         marcas[mala - 1] = "N";
         EXPECT_EQ(Marcas(e), marcas);
@@ -266,7 +266,7 @@ TEST(Grupos, FueraDeLineaTodasLasEntradasSeMarcanAlFinal) {
 
     EXPECT_EQ(marcadasDurante,
               (std::vector<std::string>{"400: 0", "800: 0", "1200: 0", "1600: 0"}));
-    EXPECT_EQ(r.enviadas, n);
+    EXPECT_EQ(r.conteo.copiadas, n);
     EXPECT_EQ(Textos(e.origen(), "SELECT COUNT(*) FROM AUDITORIA WHERE AUDI_ENVIO = 'S'"),
               (Filas{{std::to_string(n)}}));
     EXPECT_EQ(Textos(e.archivoEnvio(), "SELECT COUNT(*) FROM AUDITORIA"),
@@ -302,7 +302,7 @@ TEST(Grupos, UnGrupoSeConfirmaCuandoCumpleSuTiempo) {
     const ResultadoEnvio r = e.enviar();
     e.alAvanzar = nullptr;
 
-    ASSERT_EQ(r.enviadas, n);
+    ASSERT_EQ(r.conteo.copiadas, n);
     ASSERT_EQ(int(vistas.size()), n);
     // What each commit seen during the run brought.
     std::vector<int> confirmadas;
@@ -368,8 +368,8 @@ void EnviarMientrasOtroTiene(EscenarioEnvio& e, const std::string& ubicacion,
     }
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
 
-    EXPECT_EQ(r.fallidas, 1);
-    EXPECT_EQ(r.enviadas, 2);
+    EXPECT_EQ(r.conteo.fallidas, 1);
+    EXPECT_EQ(r.conteo.copiadas, 2);
     EXPECT_EQ(Marcas(e), (std::vector<std::string>{"S", "N", "S"}));
     EXPECT_EQ(SinFechas(e.errores()),
               "F,H,PRUEBA,Error transmitiendo FACTURAS DE VENTA FV000002\r\n");
@@ -438,8 +438,8 @@ TEST(Bloqueos, MientrasSeLeeUnRechazoNingunaFilaDelDestinoQuedaTomada) {
         const ResultadoEnvio r = e.enviar();
         e.dialogos.alLlamar = nullptr;
 
-        EXPECT_EQ(r.fallidas, 1);
-        EXPECT_EQ(r.enviadas, 2);
+        EXPECT_EQ(r.conteo.fallidas, 1);
+        EXPECT_EQ(r.conteo.copiadas, 2);
         EXPECT_EQ(tomadaAlLeer, std::vector<std::string>{});
         bool preguntada = false;
         for (const auto& l : e.dialogos.llamadas())
@@ -465,7 +465,7 @@ TEST(Bloqueos, UnaMarcaQueOtroUsuarioTieneDejaLaEntradaSinEnviar) {
 
         // Next time the entry goes again, and its document is not doubled.
         const ResultadoEnvio otra = e.enviar();
-        EXPECT_EQ(otra.enviadas, 1);
+        EXPECT_EQ(otra.conteo.copiadas, 1);
         EXPECT_EQ(Marcas(e), (std::vector<std::string>{"S", "S", "S"}));
         EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS"), (Filas{{"3"}}));
     }
@@ -487,7 +487,7 @@ TEST(Bloqueos, FueraDeLineaUnaMarcaQueOtroUsuarioTieneFallaAlFinal) {
     EXPECT_TRUE(nombrada);
 
     const ResultadoEnvio otra = e.enviar();
-    EXPECT_EQ(otra.enviadas, 1);
+    EXPECT_EQ(otra.conteo.copiadas, 1);
     EXPECT_EQ(Marcas(e), (std::vector<std::string>{"S", "S", "S"}));
     EXPECT_EQ(Textos(e.archivoEnvio(), "SELECT AUDI_COD FROM AUDITORIA"), (Filas{{"FV000002"}}));
 }

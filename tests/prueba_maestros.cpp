@@ -64,7 +64,7 @@ TEST(CuentasEnLinea, SeActualizanAunqueNoSeReemplaceYUnBorradoNoToca) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 3);
+    EXPECT_EQ(r.conteo.copiadas, 3);
     EXPECT_EQ(
         Textos(e.destino(), "SELECT CUEN_COD, CUEN_NOMBRE FROM CUENTAS ORDER BY CUEN_COD"),
         (Filas{{"110505", "CAJA GENERAL"}, {"110510", "CAJA MENOR"}, {"999999", "TRANSITORIA"}}));
@@ -86,7 +86,7 @@ TEST(CobradoresEnLinea, ElCodigoVaSinComillas) {
     const bool leidoSinComillas = visto(origen, "select * from cobradores where cobr_cod = 7");
     const bool buscadoSinComillas = visto(destino, "SELECT * FROM COBRADORES WHERE COBR_COD = 7");
 
-    EXPECT_EQ(r.enviadas, 1);
+    EXPECT_EQ(r.conteo.copiadas, 1);
     EXPECT_TRUE(leidoSinComillas);
     EXPECT_TRUE(buscadoSinComillas);
     EXPECT_EQ(Textos(e.destino(), "SELECT COBR_COD, COBR_NOMBRE FROM COBRADORES"),
@@ -117,7 +117,7 @@ TEST(InterfacesEnLinea, DosLineasContraTresActualizanLasDosYDejanLaTercera) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 1);
+    EXPECT_EQ(r.conteo.copiadas, 1);
     EXPECT_EQ(Textos(e.destino(), "SELECT INBA_ID, INBA_NOMBRE FROM INTERFAZ_BANCOS"),
               (Filas{{"4", "CHEQUES"}}));
     EXPECT_EQ(
@@ -157,7 +157,7 @@ TEST(UnidadesEnLinea, UnBorradoDejaExactamenteLasUnidadesQueQuedanEnElOrigen) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 1);
+    EXPECT_EQ(r.conteo.copiadas, 1);
     EXPECT_EQ(Textos(e.destino(), kUnidades), (Filas{{"A001", "CAJ6", "6.000000"},
                                                      {"A001", "UND", "1.000000"},
                                                      {"A002", "UND", "1.000000"}}));
@@ -173,7 +173,7 @@ TEST(UnidadesFueraDeLinea, UnBorradoSoloActualizaYNoQuitaNada) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 1);
+    EXPECT_EQ(r.conteo.copiadas, 1);
     EXPECT_EQ(Textos(e.archivoEnvio(), kUnidades), (Filas{{"A001", "CAJ12", "12.000000"},
                                                           {"A001", "CAJ6", "6.000000"},
                                                           {"A001", "UND", "1.000000"}}));
@@ -241,7 +241,7 @@ TEST(ComponentesEnLinea, UnaFilaRechazadaFallaLaEntradaYElDestinoQuedaComoEstaba
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.fallidas, 1);
+    EXPECT_EQ(r.conteo.fallidas, 1);
     EXPECT_EQ(Textos(e.destino(),
                      "SELECT ARTI_COD, ARPR_ITEM, ARPR_CANTIDAD "
                      "FROM ARTICULOS_PRODUCTO ORDER BY ARPR_ITEM"),

@@ -506,7 +506,7 @@ TEST_F(PrincipalEnvio, EnviarLeeLaVentanaEnValores) {
     EXPECT_EQ(p.companiaDestino, "002");
     EXPECT_TRUE(p.enLinea);
     EXPECT_TRUE(p.reemplazar);
-    EXPECT_FALSE(p.todoLoNoEnviado);
+    EXPECT_FALSE(p.todo);
     EXPECT_EQ(p.desde, "2026-03-01");
     EXPECT_EQ(p.hasta, "2026-03-31");
     EXPECT_EQ(p.prefijo, "FV");

@@ -175,7 +175,7 @@ TEST_F(PrincipalRecepcion, EnviarLeeLaVentanaEnValores) {
     EXPECT_EQ(p.companiaOrigen, "002");
     EXPECT_EQ(p.companiaDestino, "");
     EXPECT_FALSE(p.reemplazar);
-    EXPECT_FALSE(p.todoElEnvio);
+    EXPECT_FALSE(p.todo);
     EXPECT_EQ(p.desde, "2026-01-05");
     EXPECT_EQ(p.hasta, "");
     EXPECT_EQ(p.prefijo, "FV");

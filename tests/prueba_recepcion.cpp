@@ -66,12 +66,12 @@ class Recepcion : public ::testing::Test {
 };
 
 TEST_F(Recepcion, AplicaElArchivoConIdsNuevosYAnulaYBorraEnElDestino) {
-    EXPECT_EQ(e.prepararArchivo().fallidas, 0);
+    EXPECT_EQ(e.prepararArchivo().conteo.fallidas, 0);
 
     ResultadoRecepcion r = e.recibir();
 
-    EXPECT_EQ(r.visitadas, 4);
-    EXPECT_EQ(r.fallidas, 0);
+    EXPECT_EQ(r.conteo.visitadas, 4);
+    EXPECT_EQ(r.conteo.fallidas, 0);
     EXPECT_EQ(e.dialogos.llamadas(), std::vector<Llamada>{Mensaje(kConcluido)});
     // New ids from the destination's views; annul and delete carried out although the file
     // holds neither document; the deleted invoice's rows go with it.
@@ -104,7 +104,7 @@ TEST_F(Recepcion, ElMismoArchivoDosVeces) {
     e.dialogos.olvidar();
     ResultadoRecepcion omitir = e.recibir();
 
-    EXPECT_EQ(omitir.fallidas, 0);
+    EXPECT_EQ(omitir.conteo.fallidas, 0);
     EXPECT_EQ(e.dialogos.llamadas(), std::vector<Llamada>{Mensaje(kConcluido)});
     EXPECT_EQ(Detalles(e.destino()), detalles);
     EXPECT_EQ(Facturas(e.destino()), (Filas{{"40", "FV", "000001", "S", "<null>"}, facturas[1]}))
@@ -116,7 +116,7 @@ TEST_F(Recepcion, ElMismoArchivoDosVeces) {
     e.parametros.reemplazar = true;
     ResultadoRecepcion reemplazar = e.recibir();
 
-    EXPECT_EQ(reemplazar.fallidas, 0);
+    EXPECT_EQ(reemplazar.conteo.fallidas, 0);
     EXPECT_EQ(Facturas(e.destino()), (Filas{{"40", "FV", "000001", "S", "<null>"},
                                             {"42", "FV", "000123", "N", "900123"}}));
     EXPECT_EQ(Detalles(e.destino()),
@@ -178,8 +178,8 @@ TEST_F(Recepcion, UnaFallaSeMuestraSeRegistraYSePregunta) {
     // The box, then the line, then the question.
     EXPECT_EQ(dialogos.lineasDelRegistro, (std::vector<size_t>{0, 0, 1, 1}));
     EXPECT_EQ(SinFechas(e.errores()), "F,H,PRUEBA," + falla + "\r\n");
-    EXPECT_TRUE(r.detenido);
-    EXPECT_EQ(r.visitadas, 1) << "the rest is not visited";
+    EXPECT_TRUE(r.conteo.detenido);
+    EXPECT_EQ(r.conteo.visitadas, 1) << "the rest is not visited";
     EXPECT_TRUE(Textos(e.destino(),
                        "SELECT * FROM FACTURAS WHERE PREF_PRE = 'FV' AND "
                        "FACT_NUMERO = '000123'")
@@ -200,7 +200,7 @@ TEST_F(Recepcion, SinArchivoDeEnvioLaCorridaTerminaEnLaConexion) {
 
 TEST_F(Recepcion, SeleccionPorFechasPrefijoYTipos) {
     e.prepararArchivo();
-    e.parametros.todoElEnvio = false;
+    e.parametros.todo = false;
     e.parametros.desde = "2026-03-02";
     e.parametros.hasta = "2026-03-02";
     e.parametros.prefijo = "CP";  // the voucher's prefix: the invoices are skipped
@@ -208,14 +208,14 @@ TEST_F(Recepcion, SeleccionPorFechasPrefijoYTipos) {
 
     ResultadoRecepcion r = e.recibir();
 
-    EXPECT_EQ(r.visitadas, 4);
+    EXPECT_EQ(r.conteo.visitadas, 4);
     EXPECT_EQ(Facturas(e.destino()), (Filas{{"40", "FV", "000001", "N", "<null>"},
                                             {"41", "FV", "000002", "N", "<null>"}}));
     EXPECT_EQ(Comprobantes(e.destino()), (Filas{{"5", "000001", "3", "1"}}));
 
     e.parametros.desde.clear();
     e.dialogos.olvidar();
-    EXPECT_EQ(e.recibir().visitadas, 0);
+    EXPECT_EQ(e.recibir().conteo.visitadas, 0);
     EXPECT_EQ(e.dialogos.llamadas(),
               std::vector<Llamada>{Mensaje(
                   "Debe indicar las fechas Desde: y Hasta: del rango de fechas de registro.")});
@@ -247,7 +247,7 @@ TEST(RecepcionReglas, FilasDeArticuloYReferenciasDeRecibos) {
     e.prepararArchivo();
     for (auto& t : e.parametros.tipos) t.marcado = t.codigo != 31;
 
-    EXPECT_EQ(e.recibir().fallidas, 0);
+    EXPECT_EQ(e.recibir().conteo.fallidas, 0);
 
     EXPECT_EQ(Textos(e.destino(),
                      "SELECT UNAR_UNIDAD, UNAR_FACTOR FROM UNIDAD_ARTICULO "

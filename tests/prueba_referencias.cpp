@@ -57,7 +57,7 @@ TEST(DevolucionesEnLinea, LaFacturaSeBuscaPorSuCodigoYSinEllaLaReferenciaQuedaEn
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 3);
+    EXPECT_EQ(r.conteo.copiadas, 3);
     EXPECT_EQ(Textos(e.destino(), "SELECT DVCO_ID, DVCO_NUMERO, FACO_ID FROM DEVOLUCIONES_COMPRAS"),
               (Filas{{"1", "000001", "0"}}));
     EXPECT_EQ(Textos(e.destino(),
@@ -113,7 +113,7 @@ TEST(AnticiposEnLinea, ElReciboSeNombraEnElOrigenYSeBuscaEnElDestino) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 3);
+    EXPECT_EQ(r.conteo.copiadas, 3);
     EXPECT_EQ(Textos(e.destino(),
                      "SELECT ANCL_ID, ANCL_NUMERO, RECA_ID FROM ANTICIPOS_CLIENTE "
                      "ORDER BY ANCL_ID"),
@@ -170,7 +170,7 @@ TEST(RecibosEnLinea, CadaFilaPagadaApuntaAlDocumentoDelDestinoYElPagoSeCopia) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 1);
+    EXPECT_EQ(r.conteo.copiadas, 1);
     EXPECT_EQ(Textos(e.destino(),
                      "SELECT RECA_ID, RCDE_ITEM, TIDO_COD, RCDE_IDDOC "
                      "FROM RECIBOS_CAJA_DETALLE ORDER BY RCDE_ITEM"),
@@ -418,7 +418,7 @@ TEST(DependeDeUnaEntradaFallida, UnaEntradaPosteriorDelMismoDocumentoQueLograLaL
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.fallidas, 1);
+    EXPECT_EQ(r.conteo.fallidas, 1);
     EXPECT_EQ(Marcas(e), (std::vector<std::string>{"N", "S", "S"}));
     EXPECT_EQ(Textos(e.destino(), kReciboApuntaALaFactura), (Filas{{"12", "12"}}));
 }

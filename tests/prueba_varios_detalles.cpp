@@ -58,7 +58,7 @@ TEST(EgresosEnLinea, LasCuatroTablasLleganConElIdNuevo) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 1);
+    EXPECT_EQ(r.conteo.copiadas, 1);
     EXPECT_EQ(Textos(e.destino(),
                      "SELECT EGRE_ID, EGRE_VALOR FROM EGRESOS WHERE EGRE_NUMERO = "
                      "'000001'"),
@@ -129,7 +129,7 @@ TEST(RecibosEnLinea, UnaFilaRechazadaDeLaPrimeraTablaNoDejaNadaDelRecibo) {
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.fallidas, 1);
+    EXPECT_EQ(r.conteo.fallidas, 1);
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM RECIBOS_CAJA"), (Filas{{"0"}}));
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE"), (Filas{{"0"}}));
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM RECIBOS_CAJA_PAGO"), (Filas{{"0"}}));
@@ -153,7 +153,7 @@ TEST(EgresosEnLinea, UnaFilaRechazadaEnLaTerceraTablaQuitaTambienLasDeLasAnterio
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.fallidas, 1);
+    EXPECT_EQ(r.conteo.fallidas, 1);
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM EGRESOS"), (Filas{{"0"}}));
     EXPECT_EQ(LineasDeEgresos(e.destino()), Filas{});
 }
@@ -179,7 +179,7 @@ TEST(VariosDetallesFueraDeLinea, CadaTablaSeCopiaAunqueLaPrimeraEsteVaciaYSinRee
 
     ResultadoEnvio r = e.enviar();
 
-    EXPECT_EQ(r.enviadas, 2);
+    EXPECT_EQ(r.conteo.copiadas, 2);
     EXPECT_EQ(Textos(e.archivoEnvio(),
                      "SELECT CADO_ID, CDSA_ITEM, CDSA_VALOR FROM "
                      "CAMBIODOC_SALIDAS ORDER BY CDSA_ITEM"),

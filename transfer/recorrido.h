@@ -24,6 +24,7 @@
 #include "foundation/progreso.h"
 #include "foundation/sesion.h"
 #include "foundation/tipo_documento.h"
+#include "transfer/conteo.h"
 #include "transfer/copia.h"
 
 namespace velmora {
@@ -80,36 +81,13 @@ struct Recorrido {
     bool mostrarFallo = false;
 };
 
-struct ConteoRecorrido {
-    int visitadas = 0;
-    int copiadas = 0;  // took effect (and, sending, were marked)
-    int fallidas = 0;
-    int noSeleccionadas = 0;  // their type not marked, or left out by the prefix
-    bool detenido = false;      // "&No" to "Continuar?"
-    bool interrumpido = false;  // a stop request
-    // A connection lost while in use ended the run: what is said of it (TextoConexionPerdida).
-    std::string conexionPerdida;
-};
-
 // The loop. Errors that end the run leave it after the group's finished entries are committed
 // and marked; the entry in progress leaves nothing. A connection lost while in use (or cut,
 // see foundation/vigilancia.h) ends the loop without raising: the group in flight went with
 // it and counts as not done (its entries stay unmarked and go again next time), the entry in
 // progress fails with its line in ERRORES.TXT, and `conexionPerdida` says which side was lost;
-// cut by a stop request, the loop ends as interrupted.
+// cut by a stop request, the loop ends as interrupted. The run adds `bitacoraIncompleta`.
 ConteoRecorrido RecorrerDiario(Recorrido& r);
-
-// The loop's counts into a run's result, whose copied entries are its member `copiadas`.
-template <class Resultado>
-void AnotarConteo(const ConteoRecorrido& c, Resultado& r, int Resultado::*copiadas) {
-    r.visitadas = c.visitadas;
-    r.*copiadas = c.copiadas;
-    r.fallidas = c.fallidas;
-    r.noSeleccionadas = c.noSeleccionadas;
-    r.detenido = c.detenido;
-    r.interrumpido = c.interrumpido;
-    r.conexionPerdida = !c.conexionPerdida.empty();
-}
 
 // The journal's count, for the progress, from the text of its select, in the same snapshot.
 int ContarDiario(Consulta& consulta, const std::string& seleccion);

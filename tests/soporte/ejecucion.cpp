@@ -34,14 +34,14 @@ std::string Ejecucion::escrita() const {
 
 void Ejecucion::prepararArchivo() {
     if (corrida != TipoCorrida::Recepcion) return;
-    EXPECT_EQ(e.prepararArchivo().fallidas, 0);
+    EXPECT_EQ(e.prepararArchivo().conteo.fallidas, 0);
     e.envio.dialogos.olvidar();
 }
 
 int Ejecucion::correr() {
-    if (corrida == TipoCorrida::Recepcion) return e.recibir().fallidas;
+    if (corrida == TipoCorrida::Recepcion) return e.recibir().conteo.fallidas;
     e.envio.parametros.enLinea = corrida == TipoCorrida::EnLinea;
-    return e.envio.enviar().fallidas;
+    return e.envio.enviar().conteo.fallidas;
 }
 
 const DialogosGrabados& Ejecucion::dialogos() const {

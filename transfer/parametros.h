@@ -1,0 +1,35 @@
+// The values that the send run and the receive run both take: what the window's boxes say,
+// or what the command line of an unattended run says in their place.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/datos_acceso.h"
+#include "foundation/detencion.h"
+#include "foundation/tipo_documento.h"
+
+namespace velmora {
+
+struct ParametrosCorrida {
+    // The company boxes: the displayed text (empty when none is chosen) and the code. The
+    // sender asks for both texts before it starts, the receiver for both codes.
+    std::string textoCompaniaOrigen, companiaOrigen;
+    std::string textoCompaniaDestino, companiaDestino;
+    DatosAcceso acceso;
+    bool reemplazar = true;  // "Reemplazar"; otherwise "Omitir (no recibir)"
+    // "Todo lo no enviado" (sender), "Todo el envio" (receiver); otherwise the date range.
+    bool todo = true;
+    std::string desde, hasta;  // the date range as YYYY-MM-DD, when not `todo`
+    std::string prefijo;       // "Prefijo a enviar:"
+    std::vector<TipoDocumento> tipos;
+    // The installation folder (server list, transfer template, logs) for this run; empty:
+    // read from the settings at the start of the run.
+    std::string instalacion;
+    // How long a write waits for another user's lock before its entry fails (seconds).
+    int esperaBloqueo = 30;
+    // Looked at between entries; null: the run is never asked to stop.
+    SolicitudDetencion* detencion = nullptr;
+};
+
+}  // namespace velmora
