@@ -11,7 +11,7 @@
 #include "foundation/detencion.h"
 #include "foundation/dialogos.h"
 #include "foundation/progreso.h"
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 #include "foundation/tipo_documento.h"
 
 namespace velmora {
