@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/fb_api.h"
+#include "basedatos/fb_api.h"
 
 namespace velmora::banco {
 

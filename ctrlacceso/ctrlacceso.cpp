@@ -12,11 +12,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ctrlacceso/aplicacion.h"
-#include "ctrlacceso/controles.h"
-#include "ctrlacceso/dibujos.h"
+#include "ventanas/aplicacion.h"
+#include "ventanas/controles.h"
+#include "ventanas/dibujos.h"
 #include "foundation/inicio_sesion.h"
-#include "foundation/texto.h"
+#include "basedatos/texto.h"
 #include "foundation/ubicaciones.h"
 
 namespace velmora {

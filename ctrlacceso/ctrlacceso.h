@@ -8,7 +8,7 @@
 
 #include "foundation/datos_acceso.h"
 #include "foundation/dialogos.h"
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 
 class QComboBox;
 class QLabel;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ctrlacceso/desatendido.h"
+#include "desatendido/desatendido.h"
 #include "envio/corrida_envio.h"
 
 namespace velmora {

@@ -5,7 +5,7 @@
 #include "foundation/bitacora.h"
 #include "foundation/inicio_sesion.h"
 #include "foundation/reclamo.h"
-#include "foundation/sql.h"
+#include "basedatos/sql.h"
 #include "foundation/ubicaciones.h"
 #include "transfer/copia.h"
 #include "transfer/corrida.h"

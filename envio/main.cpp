@@ -1,5 +1,5 @@
 // The sender: moves the journal of an origin company to a destination company.
-#include "ctrlacceso/aplicacion.h"
+#include "ventanas/aplicacion.h"
 #include "envio/corrida_desatendida.h"
 #include "envio/principal.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ctrlacceso/ventana_principal.h"
+#include "ventanas/ventana_principal.h"
 #include "envio/corrida_envio.h"
 
 namespace velmora::envio {

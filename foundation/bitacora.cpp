@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "foundation/texto.h"
+#include "basedatos/texto.h"
 #include "foundation/ubicaciones.h"
 
 namespace velmora {

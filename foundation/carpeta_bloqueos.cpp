@@ -13,7 +13,7 @@
 
 #include <strings.h>
 
-#include "foundation/fb_api.h"
+#include "basedatos/fb_api.h"
 
 namespace velmora {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 #include "foundation/tipo_documento.h"
 
 namespace velmora {

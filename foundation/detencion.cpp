@@ -1,7 +1,6 @@
 #include "foundation/detencion.h"
 
 #include <fcntl.h>
-#include <ibase.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,8 +8,8 @@
 #include <cerrno>
 #include <thread>
 
-#include "foundation/sesion.h"
-#include "foundation/vigilancia.h"
+#include "basedatos/sesion.h"
+#include "basedatos/vigilancia.h"
 
 namespace velmora {
 
@@ -54,12 +53,6 @@ int tuberia[2] = {-1, -1};
 std::mutex mutexDestino;
 SolicitudDetencion* destino = nullptr;
 
-// The client's shutdown on SIGINT and SIGTERM (every connection closed from its own thread)
-// asks this first: refused, the signal is ours alone.
-int RechazarCierrePorSenal(const int motivo, const int, void*) {
-    return motivo == fb_shutrsn_signal ? 1 : 0;
-}
-
 void AlRecibirSenal(int senal) {
     const int guardado = errno;
     const unsigned char byte = static_cast<unsigned char>(senal);
@@ -96,9 +89,8 @@ void DetenerConSenales(SolicitudDetencion& solicitud) {
     }
     static std::once_flag una;
     std::call_once(una, [] {
-        ISC_STATUS_ARRAY estado{};
-        fb_shutdown_callback(estado, RechazarCierrePorSenal, fb_shut_confirmation, nullptr);
         if (pipe2(tuberia, O_CLOEXEC) != 0) return;
+        EncargarseDeLasSenales(Instalar);
         std::thread(Escuchar).detach();
         Instalar();
     });
@@ -110,10 +102,6 @@ SolicitudDetencion::~SolicitudDetencion() {
         if (destino == this) destino = nullptr;
     }
     OlvidarDetencion();
-}
-
-void RetomarSenales() {
-    if (tuberia[1] >= 0) Instalar();
 }
 
 }  // namespace velmora

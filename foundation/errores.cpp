@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "foundation/error.h"
-#include "foundation/vigilancia.h"
+#include "basedatos/error.h"
+#include "basedatos/vigilancia.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/dialogos.h"
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 
 namespace velmora {
 

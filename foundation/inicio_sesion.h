@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/datos_acceso.h"
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 #include "foundation/tipo_documento.h"
 
 namespace velmora {

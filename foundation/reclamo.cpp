@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/fb_api.h"
+#include "basedatos/fb_api.h"
 #include "foundation/inicio_sesion.h"
-#include "foundation/sentencia.h"
-#include "foundation/sesion_interna.h"
-#include "foundation/sql.h"
+#include "basedatos/sentencia.h"
+#include "basedatos/sesion_interna.h"
+#include "basedatos/sql.h"
 #include "foundation/ubicaciones.h"
 
 namespace velmora {

@@ -15,7 +15,7 @@
 
 #include "foundation/datos_acceso.h"
 #include "foundation/dialogos.h"
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 
 namespace velmora {
 

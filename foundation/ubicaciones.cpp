@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "foundation/texto.h"
+#include "basedatos/texto.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 #include "recepcion/corrida_desatendida.h"
 
-#include "ctrlacceso/desatendido.h"
+#include "desatendido/desatendido.h"
 #include "recepcion/corrida_recepcion.h"
 
 namespace velmora {

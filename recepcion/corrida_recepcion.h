@@ -7,7 +7,7 @@
 
 #include "foundation/dialogos.h"
 #include "foundation/progreso.h"
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 #include "transfer/conteo.h"
 #include "transfer/parametros.h"
 

@@ -1,5 +1,5 @@
 // The receiver: replays a transfer file onto a destination company.
-#include "ctrlacceso/aplicacion.h"
+#include "ventanas/aplicacion.h"
 #include "recepcion/corrida_desatendida.h"
 #include "recepcion/principal.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ctrlacceso/ventana_principal.h"
+#include "ventanas/ventana_principal.h"
 #include "recepcion/corrida_recepcion.h"
 
 namespace velmora::recepcion {

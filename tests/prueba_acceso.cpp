@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <memory>
 
-#include "ctrlacceso/aplicacion.h"
+#include "ventanas/aplicacion.h"
 #include "ctrlacceso/ctrlacceso.h"
 #include "foundation/clave.h"
 #include "tests/soporte/dialogos_grabados.h"

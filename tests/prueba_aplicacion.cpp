@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-#include "ctrlacceso/aplicacion.h"
-#include "foundation/error.h"
+#include "ventanas/aplicacion.h"
+#include "basedatos/error.h"
 #include "tests/soporte/dialogos_grabados.h"
 #include "tests/soporte/ventanas.h"
 

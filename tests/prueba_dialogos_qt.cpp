@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "ctrlacceso/dialogos_qt.h"
+#include "ventanas/dialogos_qt.h"
 #include "tests/soporte/concluido.h"
 
 namespace velmora {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "foundation/texto.h"
+#include "basedatos/texto.h"
 #include "tests/soporte/concluido.h"
 #include "tests/soporte/documentos.h"
 #include "tests/soporte/escenario_envio.h"

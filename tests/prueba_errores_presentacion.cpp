@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "foundation/error.h"
+#include "basedatos/error.h"
 #include "foundation/errores.h"
 #include "tests/soporte/dialogos_grabados.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/errores.h"
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 #include "tests/soporte/dialogos_grabados.h"
 #include "tests/soporte/instalacion.h"
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 #include "tests/soporte/instalacion.h"
 
 namespace velmora {

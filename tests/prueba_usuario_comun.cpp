@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 #include "tests/soporte/escenario_envio.h"
 #include "tests/soporte/proceso.h"
 

@@ -1,7 +1,7 @@
 // Accounting vouchers: found by voucher type, prefix and number; never annulled; a replace
 // deletes the target's voucher and inserts it anew; vouchers dated before the target's lock
 // date stay where they are.
-#include "foundation/sql.h"
+#include "basedatos/sql.h"
 #include "transfer/familias.h"
 #include "transfer/pasos.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/dialogos.h"
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 #include "transfer/catalogo.h"
 
 namespace velmora {

@@ -1,7 +1,7 @@
 // The generic copy of a document made of a header and detail tables.
 #include <unordered_map>
 
-#include "foundation/sql.h"
+#include "basedatos/sql.h"
 #include "transfer/copia.h"
 #include "transfer/pasos.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/sql.h"
+#include "basedatos/sql.h"
 
 namespace velmora {
 

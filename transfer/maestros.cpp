@@ -2,7 +2,7 @@
 // A record missing in the target is inserted and an existing one updated, whatever the
 // replace flag says; one row that fails does not keep the others of the entry from being
 // tried.
-#include "foundation/sql.h"
+#include "basedatos/sql.h"
 #include "transfer/familias.h"
 #include "transfer/pasos.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "foundation/errores.h"
-#include "foundation/pausa_prueba.h"
+#include "basedatos/pausa_prueba.h"
 #include "transfer/corrida.h"
 #include "transfer/grupo.h"
 

@@ -22,7 +22,7 @@
 #include "foundation/detencion.h"
 #include "foundation/dialogos.h"
 #include "foundation/progreso.h"
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 #include "foundation/tipo_documento.h"
 #include "transfer/conteo.h"
 #include "transfer/copia.h"
@@ -83,7 +83,7 @@ struct Recorrido {
 
 // The loop. Errors that end the run leave it after the group's finished entries are committed
 // and marked; the entry in progress leaves nothing. A connection lost while in use (or cut,
-// see foundation/vigilancia.h) ends the loop without raising: the group in flight went with
+// see basedatos/vigilancia.h) ends the loop without raising: the group in flight went with
 // it and counts as not done (its entries stay unmarked and go again next time), the entry in
 // progress fails with its line in ERRORES.TXT, and `conexionPerdida` says which side was lost;
 // cut by a stop request, the loop ends as interrupted. The run adds `bitacoraIncompleta`.

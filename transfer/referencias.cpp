@@ -4,7 +4,7 @@
 // generic one; the rewriting goes in through its hooks.
 #include <vector>
 
-#include "foundation/sql.h"
+#include "basedatos/sql.h"
 #include "transfer/familias.h"
 #include "transfer/pasos.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/texto.h"
+#include "basedatos/texto.h"
 
 namespace velmora::prueba {
 

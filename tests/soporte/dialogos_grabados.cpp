@@ -1,6 +1,6 @@
 #include "tests/soporte/dialogos_grabados.h"
 
-#include "foundation/texto.h"
+#include "basedatos/texto.h"
 
 namespace velmora {
 

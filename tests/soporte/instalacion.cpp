@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 
 namespace velmora::prueba {
 

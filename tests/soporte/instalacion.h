@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/valor.h"
+#include "basedatos/valor.h"
 
 namespace velmora::prueba {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "ctrlacceso/aplicacion.h"
+#include "ventanas/aplicacion.h"
 
 namespace velmora::prueba {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ctrlacceso/ctrlacceso.h"
-#include "ctrlacceso/ventana_principal.h"
+#include "ventanas/ventana_principal.h"
 #include "tests/soporte/instalacion.h"
 
 namespace velmora::prueba {

@@ -5,8 +5,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "foundation/sesion.h"
-#include "foundation/texto.h"
+#include "basedatos/sesion.h"
+#include "basedatos/texto.h"
 #include "tests/soporte/instalacion.h"
 
 namespace velmora::prueba {

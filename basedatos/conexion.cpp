@@ -1,25 +1,34 @@
 // A connection: attach and detach, cancellation, and the statements it keeps prepared.
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 
 #include <firebird/Interface.h>
+#include <ibase.h>
 
+#include <atomic>
 #include <list>
 #include <optional>
 #include <string>
 
-#include "foundation/detencion.h"
-#include "foundation/fb_api.h"
-#include "foundation/pausa_prueba.h"
-#include "foundation/sentencia.h"
-#include "foundation/sesion_interna.h"
-#include "foundation/texto.h"
-#include "foundation/vigilancia.h"
+#include "basedatos/fb_api.h"
+#include "basedatos/pausa_prueba.h"
+#include "basedatos/sentencia.h"
+#include "basedatos/sesion_interna.h"
+#include "basedatos/texto.h"
+#include "basedatos/vigilancia.h"
 
 namespace velmora {
 
 using namespace Firebird;
 
 namespace {
+
+std::atomic<void (*)()> retomarSenales{nullptr};
+
+// The client's shutdown on SIGINT and SIGTERM asks this first: refused, the signal is the
+// program's alone.
+int RechazarCierrePorSenal(const int motivo, const int, void*) {
+    return motivo == fb_shutrsn_signal ? 1 : 0;
+}
 
 // Statements prepared per connection. Texts with literal ids are used once; the apply's
 // insert and update texts repeat for every row, so a small recently-used set is enough.
@@ -28,6 +37,12 @@ constexpr size_t kSentenciasRetenidas = 128;
 }  // namespace
 
 using namespace interna;
+
+void EncargarseDeLasSenales(void (*retomar)()) {
+    ISC_STATUS_ARRAY estado{};
+    fb_shutdown_callback(estado, RechazarCierrePorSenal, fb_shut_confirmation, nullptr);
+    retomarSenales = retomar;
+}
 
 Conexion::Conexion(std::string nombre) : nombre_(std::move(nombre)), vigilada_(nombre_) {}
 
@@ -65,14 +80,16 @@ void Conexion::conectar() {
     dpb->insertString(&st, isc_dpb_lc_ctype, "NONE");
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
     // The handshake with a server that does not answer is bounded; once connected, the
-    // watch bounds every call (foundation/vigilancia.h).
+    // watch bounds every call (basedatos/vigilancia.h).
     if (const int espera = EsperaConexion(); espera > 0 && EsRemota(ubicacion_))
         dpb->insertInt(&st, isc_dpb_connect_timeout, espera);
     fb::Ref<IProvider> proveedor(fb::Maestro()->getDispatcher());
-    // The client takes SIGINT and SIGTERM at its first connection attempt; a stop request
-    // of the program's takes them back (nothing happens where there is none).
+    // The client takes SIGINT and SIGTERM at its first connection attempt; a program that
+    // handles them itself takes them back.
     struct Retomar {
-        ~Retomar() { RetomarSenales(); }
+        ~Retomar() {
+            if (retomarSenales) retomarSenales();
+        }
     } retomar;
     PausaDePrueba("conexion");
     try {

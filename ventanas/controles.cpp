@@ -1,4 +1,4 @@
-#include "ctrlacceso/controles.h"
+#include "ventanas/controles.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -20,9 +20,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "ctrlacceso/aplicacion.h"
+#include "ventanas/aplicacion.h"
 #include "foundation/ctipodoc.h"
-#include "foundation/texto.h"
+#include "basedatos/texto.h"
 
 namespace velmora {
 

@@ -69,7 +69,7 @@ class ErrorConexion : public ErrorBaseDatos {
 };
 
 // A connection lost while in use: the server's failure (or the watch's cut, see
-// foundation/vigilancia.h) with the name of the session and its location, so that the run
+// basedatos/vigilancia.h) with the name of the session and its location, so that the run
 // can say which side it lost. `sinRespuesta`: the server did not answer within the bound;
 // `porDetencion`: cut because a stop was requested and the call did not end.
 class ErrorConexionPerdida : public ErrorBaseDatos {

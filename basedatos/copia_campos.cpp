@@ -1,5 +1,5 @@
 // Rows read by field name, and the record copy into an editable result set, by position.
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 
 #include <firebird/Interface.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/sesion_interna.h"
+#include "basedatos/sesion_interna.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "foundation/pausa_prueba.h"
+#include "basedatos/pausa_prueba.h"
 
 #include <unistd.h>
 

@@ -24,9 +24,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "foundation/error.h"
-#include "foundation/valor.h"
-#include "foundation/vigilancia.h"
+#include "basedatos/error.h"
+#include "basedatos/valor.h"
+#include "basedatos/vigilancia.h"
 
 namespace Firebird {
 class IAttachment;
@@ -114,7 +114,7 @@ class Conexion {
     void clave(std::string valor) { clave_ = std::move(valor); }
 
     // A connection through a server waits at most the watch's bound for the server's
-    // handshake (foundation/vigilancia.h).
+    // handshake (basedatos/vigilancia.h).
     void conectar();
     virtual void desconectar();
     bool conectada() const { return atachado_ != nullptr; }
@@ -157,6 +157,14 @@ class Conexion {
 
 class SesionOrigen;
 class Consulta;
+
+// The Firebird 3 client's own handling of SIGINT and SIGTERM shuts every connection down from
+// a thread of its own while the program may still use them, and puts its handlers in place at
+// its first connection attempt, whatever was there before. A program that handles these
+// signals itself calls this once, before the client's first use: the client's shutdown on a
+// signal is refused from then on, and `retomar` puts the program's handlers back after every
+// connection attempt.
+void EncargarseDeLasSenales(void (*retomar)());
 
 // Transaction options: read committed (record version), read-write, waiting for another
 // user's lock at most `esperaSegundos` (0: without end; below 0: not at all).

@@ -1,4 +1,4 @@
-#include "ctrlacceso/dibujos.h"
+#include "ventanas/dibujos.h"
 
 #include <QLinearGradient>
 #include <QPainter>

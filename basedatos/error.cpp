@@ -1,4 +1,4 @@
-#include "foundation/error.h"
+#include "basedatos/error.h"
 
 #include <ibase.h>
 

@@ -1,6 +1,6 @@
 // The components a window owns, and the editable result set: rows held in memory, their changes
 // recorded, and the apply that writes them back.
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 
 #include <firebird/Interface.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/fb_api.h"
-#include "foundation/sentencia.h"
-#include "foundation/sesion_interna.h"
+#include "basedatos/fb_api.h"
+#include "basedatos/sentencia.h"
+#include "basedatos/sesion_interna.h"
 
 namespace velmora {
 

@@ -49,7 +49,7 @@ class Aplicacion : public QApplication {
 // What tells the two programs apart at their start.
 struct Programa {
     const char* nombre;  // "envio", "recepcion"
-    // The unattended run and its usage text (see ctrlacceso/desatendido.h).
+    // The unattended run and its usage text (see desatendido/desatendido.h).
     int (*desatendido)(const std::vector<std::string>& argumentos,
                        const std::map<std::string, std::string>& entorno, std::ostream& salida,
                        std::ostream& salidaErrores, bool terminal, SolicitudDetencion* detencion);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/fb_api.h"
-#include "foundation/sesion.h"
+#include "basedatos/fb_api.h"
+#include "basedatos/sesion.h"
 
 namespace velmora {
 

@@ -1,16 +1,16 @@
-#include "ctrlacceso/aplicacion.h"
+#include "ventanas/aplicacion.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
 
-#include "ctrlacceso/desatendido.h"
-#include "ctrlacceso/dialogos_qt.h"
-#include "ctrlacceso/ventana_principal.h"
+#include "desatendido/desatendido.h"
+#include "ventanas/dialogos_qt.h"
+#include "ventanas/ventana_principal.h"
 #include "foundation/carpeta_bloqueos.h"
 #include "foundation/errores.h"
-#include "foundation/texto.h"
+#include "basedatos/texto.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "ctrlacceso/ventana_principal.h"
+#include "ventanas/ventana_principal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,13 +18,13 @@
 #include <algorithm>
 #include <iostream>
 
-#include "ctrlacceso/aplicacion.h"
+#include "ventanas/aplicacion.h"
 #include "ctrlacceso/ctrlacceso.h"
-#include "ctrlacceso/dibujos.h"
+#include "ventanas/dibujos.h"
 #include "foundation/ctipodoc.h"
 #include "foundation/errores.h"
 #include "foundation/inicio_sesion.h"
-#include "foundation/texto.h"
+#include "basedatos/texto.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "foundation/texto.h"
+#include "basedatos/texto.h"
 
 #include <langinfo.h>
 

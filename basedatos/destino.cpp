@@ -1,16 +1,16 @@
 // The target session: its reads, its statements, the order of a target table's columns, and the
 // groups of journal entries with each entry's savepoint.
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 
 #include <firebird/Interface.h>
 
 #include <string>
 #include <vector>
 
-#include "foundation/fb_api.h"
-#include "foundation/sentencia.h"
-#include "foundation/sesion_interna.h"
-#include "foundation/vigilancia.h"
+#include "basedatos/fb_api.h"
+#include "basedatos/sentencia.h"
+#include "basedatos/sesion_interna.h"
+#include "basedatos/vigilancia.h"
 
 namespace velmora {
 

@@ -15,7 +15,7 @@
 #include "foundation/dialogos.h"
 #include "foundation/errores.h"
 #include "foundation/progreso.h"
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 #include "transfer/conteo.h"
 #include "transfer/parametros.h"
 

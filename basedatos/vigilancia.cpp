@@ -1,4 +1,4 @@
-#include "foundation/vigilancia.h"
+#include "basedatos/vigilancia.h"
 
 #include <firebird/Interface.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/fb_api.h"
+#include "basedatos/fb_api.h"
 
 namespace velmora {
 

@@ -1,11 +1,11 @@
-#include "foundation/valor.h"
+#include "basedatos/valor.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-#include "foundation/error.h"
+#include "basedatos/error.h"
 
 namespace velmora {
 

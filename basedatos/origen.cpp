@@ -1,6 +1,6 @@
 // The origin-style sessions: their named transactions and their queries, fetched whole or as a
 // stream.
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 
 #include <firebird/Interface.h>
 
@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/fb_api.h"
-#include "foundation/sentencia.h"
-#include "foundation/sesion_interna.h"
-#include "foundation/vigilancia.h"
+#include "basedatos/fb_api.h"
+#include "basedatos/sentencia.h"
+#include "basedatos/sesion_interna.h"
+#include "basedatos/vigilancia.h"
 
 namespace velmora {
 

@@ -16,12 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "ctrlacceso/controles.h"
+#include "ventanas/controles.h"
 #include "foundation/datos_acceso.h"
 #include "foundation/detencion.h"
 #include "foundation/dialogos.h"
 #include "foundation/progreso.h"
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 #include "transfer/parametros.h"
 
 class QCheckBox;

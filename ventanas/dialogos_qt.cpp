@@ -1,4 +1,4 @@
-#include "ctrlacceso/dialogos_qt.h"
+#include "ventanas/dialogos_qt.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <utility>
 
-#include "foundation/texto.h"
+#include "basedatos/texto.h"
 
 namespace velmora {
 

@@ -15,7 +15,7 @@
 
 #include "foundation/dialogos.h"
 #include "foundation/inicio_sesion.h"
-#include "foundation/sesion.h"
+#include "basedatos/sesion.h"
 #include "foundation/tipo_documento.h"
 
 class QButtonGroup;

@@ -1,10 +1,10 @@
-#include "foundation/fb_api.h"
+#include "basedatos/fb_api.h"
 
 #include <string>
 #include <vector>
 
-#include "foundation/error.h"
-#include "foundation/vigilancia.h"
+#include "basedatos/error.h"
+#include "basedatos/vigilancia.h"
 
 namespace velmora::fb {
 

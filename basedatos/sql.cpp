@@ -1,4 +1,4 @@
-#include "foundation/sql.h"
+#include "basedatos/sql.h"
 
 namespace velmora {
 

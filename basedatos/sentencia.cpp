@@ -1,4 +1,4 @@
-#include "foundation/sentencia.h"
+#include "basedatos/sentencia.h"
 
 #include <algorithm>
 #include <cctype>

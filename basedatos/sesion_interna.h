@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#include "foundation/fb_api.h"
-#include "foundation/valor.h"
-#include "foundation/vigilancia.h"
+#include "basedatos/fb_api.h"
+#include "basedatos/valor.h"
+#include "basedatos/vigilancia.h"
 
 namespace velmora::interna {
 

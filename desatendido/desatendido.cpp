@@ -1,4 +1,4 @@
-#include "ctrlacceso/desatendido.h"
+#include "desatendido/desatendido.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -14,10 +14,10 @@
 
 #include "foundation/errores.h"
 #include "foundation/inicio_sesion.h"
-#include "foundation/sesion.h"
-#include "foundation/texto.h"
+#include "basedatos/sesion.h"
+#include "basedatos/texto.h"
 #include "foundation/ubicaciones.h"
-#include "foundation/vigilancia.h"
+#include "basedatos/vigilancia.h"
 
 namespace velmora {
 
