@@ -33,17 +33,20 @@ using Entorno = std::map<std::string, std::string>;
 constexpr char kNadie[] = "65534";  // nobody
 constexpr char kPropiaEnTmp[] = "/tmp/velmora-firebird-65534";
 
-// In a new /tmp: the installation bound back at its path, /tmp/firebird as the service leaves
-// it, the case's own preparation; then the program as nobody; then, into $raiz/informe.txt,
-// what became of the service's folder and of the folder named by $2.
+// In a new /tmp: the installation and the program's folder (a build may lie in /tmp too)
+// bound back at their paths, /tmp/firebird as the service leaves it, the case's own
+// preparation; then the program as nobody; then, into $raiz/informe.txt, what became of the
+// service's folder and of the folder named by $2.
 constexpr char kGuion[] = R"guion(set -eu
 raiz=$1 carpeta=$2 preparacion=$3
 shift 3
-exec 3<"$raiz"
+programas=$(dirname "$1")
+exec 3<"$raiz" 4<"$programas"
 mount -t tmpfs -o mode=1777 tmpfs /tmp
-mkdir -p "$raiz"
+mkdir -p "$raiz" "$programas"
 mount --no-canonicalize --bind /proc/self/fd/3 "$raiz"
-exec 3<&-
+mount --no-canonicalize --bind /proc/self/fd/4 "$programas"
+exec 3<&- 4<&-
 mkdir -m 0770 /tmp/firebird
 chown firebird:firebird /tmp/firebird
 sh -c "$preparacion"
