@@ -174,8 +174,7 @@ std::vector<unsigned char> OpcionesLecturaConfirmada(int esperaSegundos);
 class Transaccion {
   public:
     // Without options, the server's default ones.
-    Transaccion(SesionOrigen& sesion, std::string nombre,
-                std::vector<unsigned char> opciones = {});
+    Transaccion(SesionOrigen& sesion, std::string nombre, std::vector<unsigned char> opciones = {});
     // For the next start.
     void opciones(std::vector<unsigned char> valor) { opciones_ = std::move(valor); }
     ~Transaccion();

@@ -12,12 +12,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "basedatos/texto.h"
+#include "foundation/inicio_sesion.h"
+#include "foundation/ubicaciones.h"
 #include "ventanas/aplicacion.h"
 #include "ventanas/controles.h"
 #include "ventanas/dibujos.h"
-#include "foundation/inicio_sesion.h"
-#include "basedatos/texto.h"
-#include "foundation/ubicaciones.h"
 
 namespace velmora {
 

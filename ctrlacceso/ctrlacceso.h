@@ -6,9 +6,9 @@
 
 #include <QDialog>
 
+#include "basedatos/sesion.h"
 #include "foundation/datos_acceso.h"
 #include "foundation/dialogos.h"
-#include "basedatos/sesion.h"
 
 class QComboBox;
 class QLabel;

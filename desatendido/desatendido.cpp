@@ -12,12 +12,12 @@
 
 #include <signal.h>
 
-#include "foundation/errores.h"
-#include "foundation/inicio_sesion.h"
 #include "basedatos/sesion.h"
 #include "basedatos/texto.h"
-#include "foundation/ubicaciones.h"
 #include "basedatos/vigilancia.h"
+#include "foundation/errores.h"
+#include "foundation/inicio_sesion.h"
+#include "foundation/ubicaciones.h"
 
 namespace velmora {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "basedatos/sesion.h"
 #include "foundation/detencion.h"
 #include "foundation/dialogos.h"
 #include "foundation/errores.h"
 #include "foundation/progreso.h"
-#include "basedatos/sesion.h"
 #include "transfer/conteo.h"
 #include "transfer/parametros.h"
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "basedatos/sql.h"
 #include "foundation/bitacora.h"
+#include "foundation/diario.h"
 #include "foundation/inicio_sesion.h"
 #include "foundation/reclamo.h"
-#include "basedatos/sql.h"
 #include "foundation/ubicaciones.h"
 #include "transfer/copia.h"
 #include "transfer/corrida.h"
@@ -33,8 +34,6 @@ const char kConcluido[] =
     "Proceso de envio de informaci\xF3n conclu\xED"
     "do.";
 
-const char kSelNoEnviado[] =
-    "select * from auditoria where audi_envio = 'N' order by audi_fecha, audi_hora";
 const char kSelFechaBloqueo[] =
     "select CONF_VALOR from CONFIGURACION where CONF_MODULO = 'CONTABILIDAD' and "
     "CONF_CATEGORIA = 'GENERAL' and CONF_PROPIEDAD = 'FECHA DE BLOQUEO'";
@@ -52,7 +51,7 @@ std::string LeerFechaBloqueo(ConjuntoEditable& cborrar) {
 // entry fail, or the entry would be marked sent while the receiver never sees it.
 bool CopiarAuditoria(const Consulta& qauditor, ConjuntoEditable& cdestino) {
     cdestino.cerrar();
-    cdestino.texto("SELECT * FROM AUDITORIA");
+    cdestino.texto(diario::kTabla);
     cdestino.abrir();
     cdestino.insertar();
     CopiarCampos(qauditor, cdestino, 0);
@@ -116,7 +115,7 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
     TerminarCorridasMuertas(c.dbEnvio);
 
     // The journal is read through one snapshot, as a stream: counted first, for the progress.
-    const std::string diario = SentenciaDiario(p.todo, kSelNoEnviado, p.desde, p.hasta);
+    const std::string diario = diario::SeleccionEnvio(p.todo, p.desde, p.hasta);
     progreso.iniciar(ContarDiario(c.qCopia, diario));
     c.qAuditor.texto(diario);
     c.qAuditor.abrirFlujo();

@@ -4,9 +4,9 @@
 // Dialogos and reports its progress through Progreso.
 #pragma once
 
+#include "basedatos/sesion.h"
 #include "foundation/dialogos.h"
 #include "foundation/progreso.h"
-#include "basedatos/sesion.h"
 #include "transfer/conteo.h"
 #include "transfer/parametros.h"
 

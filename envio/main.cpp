@@ -1,7 +1,7 @@
 // The sender: moves the journal of an origin company to a destination company.
-#include "ventanas/aplicacion.h"
 #include "envio/corrida_desatendida.h"
 #include "envio/principal.h"
+#include "ventanas/aplicacion.h"
 
 int main(int argc, char** argv) {
     return velmora::Arrancar(argc, argv,

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ventanas/ventana_principal.h"
 #include "envio/corrida_envio.h"
+#include "ventanas/ventana_principal.h"
 
 namespace velmora::envio {
 

@@ -65,7 +65,6 @@ class SolicitudDetencion {
 // refused from then on.
 void DetenerConSenales(SolicitudDetencion& solicitud);
 
-
 // The exit status of a process that a signal ended, as shells report it: 128 + its number.
 inline int EstadoSalidaSenal(int senal) {
     return 128 + senal;

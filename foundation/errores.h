@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "foundation/dialogos.h"
 #include "basedatos/sesion.h"
+#include "foundation/dialogos.h"
 
 namespace velmora {
 

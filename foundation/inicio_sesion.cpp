@@ -1,7 +1,7 @@
 #include "foundation/inicio_sesion.h"
 
-#include "foundation/clave.h"
 #include "basedatos/sql.h"
+#include "foundation/clave.h"
 #include "foundation/ubicaciones.h"
 
 namespace velmora {

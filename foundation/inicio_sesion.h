@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/datos_acceso.h"
 #include "basedatos/sesion.h"
+#include "foundation/datos_acceso.h"
 #include "foundation/tipo_documento.h"
 
 namespace velmora {

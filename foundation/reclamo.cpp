@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "basedatos/fb_api.h"
-#include "foundation/inicio_sesion.h"
 #include "basedatos/sentencia.h"
 #include "basedatos/sesion_interna.h"
 #include "basedatos/sql.h"
+#include "foundation/diario.h"
+#include "foundation/inicio_sesion.h"
 #include "foundation/ubicaciones.h"
 
 namespace velmora {
@@ -227,7 +228,7 @@ std::unique_ptr<Reclamo> ReclamarEnvio(const DatosAcceso& acceso, const std::str
 std::unique_ptr<Reclamo> ReclamarRecepcion(const DatosAcceso& acceso,
                                            const std::string& companiaOrigen, Dialogos& dialogos) {
     return Reclamar(UbicacionEnvio(acceso.servidorOrigen, companiaOrigen), acceso,
-                    kSentenciaReclamoArchivoEnvio, kRecepcionEnCurso + companiaOrigen, dialogos);
+                    diario::kReclamoArchivoEnvio, kRecepcionEnCurso + companiaOrigen, dialogos);
 }
 
 }  // namespace velmora

@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "basedatos/sesion.h"
 #include "foundation/datos_acceso.h"
 #include "foundation/dialogos.h"
-#include "basedatos/sesion.h"
 
 namespace velmora {
 
@@ -57,13 +57,9 @@ class Reclamo {
     std::string sentencia_;  // of a claim that another holds
 };
 
-// The claimed rows: the origin company's row of the general database's company list for a
-// send, the first journal row of the transfer file for a reception (a sender's claim on the
-// same code is another row, in another database).
+// The claimed row of a send: the origin company's row of the general database's company list
+// (a reception claims the first journal row of its transfer file: diario::kReclamoArchivoEnvio).
 std::string SentenciaReclamoCompania(const std::string& compania);
-inline constexpr char kSentenciaReclamoArchivoEnvio[] =
-    "UPDATE AUDITORIA SET AUDI_ENVIO = AUDI_ENVIO WHERE AUDI_ID = "
-    "(SELECT MIN(AUDI_ID) FROM AUDITORIA)";
 
 // The connections that a run of this workstation left on the server behind it when its
 // process died while its link was silent: the server keeps them (and what their transactions

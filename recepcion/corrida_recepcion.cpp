@@ -1,6 +1,7 @@
 #include "recepcion/corrida_recepcion.h"
 
 #include "foundation/bitacora.h"
+#include "foundation/diario.h"
 #include "foundation/inicio_sesion.h"
 #include "foundation/reclamo.h"
 #include "foundation/ubicaciones.h"
@@ -22,7 +23,6 @@ namespace {
 const char kConcluido[] =
     "Proceso de recepci\xF3n de informaci\xF3n conclu\xED"
     "do.";
-const char kTodoElEnvio[] = "select * from auditoria order by audi_fecha, audi_hora";
 
 }  // namespace
 
@@ -57,7 +57,7 @@ ResultadoRecepcion SpeedButton1Click(const ParametrosRecepcion& p, ComponentesRe
     TerminarCorridasMuertas(c.dbEnvio);
 
     // The journal is read through one snapshot, as a stream: counted first, for the progress.
-    const std::string diario = SentenciaDiario(p.todo, kTodoElEnvio, p.desde, p.hasta);
+    const std::string diario = diario::SeleccionRecepcion(p.todo, p.desde, p.hasta);
     progreso.iniciar(ContarDiario(c.qCopia, diario));
     c.qAuditor.texto(diario);
     c.qAuditor.abrirFlujo();

@@ -5,9 +5,9 @@
 // through Progreso.
 #pragma once
 
+#include "basedatos/sesion.h"
 #include "foundation/dialogos.h"
 #include "foundation/progreso.h"
-#include "basedatos/sesion.h"
 #include "transfer/conteo.h"
 #include "transfer/parametros.h"
 

@@ -1,7 +1,7 @@
 // The receiver: replays a transfer file onto a destination company.
-#include "ventanas/aplicacion.h"
 #include "recepcion/corrida_desatendida.h"
 #include "recepcion/principal.h"
+#include "ventanas/aplicacion.h"
 
 int main(int argc, char** argv) {
     return velmora::Arrancar(

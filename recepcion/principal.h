@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ventanas/ventana_principal.h"
 #include "recepcion/corrida_recepcion.h"
+#include "ventanas/ventana_principal.h"
 
 namespace velmora::recepcion {
 

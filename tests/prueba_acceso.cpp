@@ -11,11 +11,11 @@
 #include <QToolButton>
 #include <memory>
 
-#include "ventanas/aplicacion.h"
 #include "ctrlacceso/ctrlacceso.h"
 #include "foundation/clave.h"
 #include "tests/soporte/dialogos_grabados.h"
 #include "tests/soporte/ventanas.h"
+#include "ventanas/aplicacion.h"
 
 namespace velmora {
 namespace {

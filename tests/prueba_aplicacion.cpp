@@ -5,10 +5,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-#include "ventanas/aplicacion.h"
 #include "basedatos/error.h"
 #include "tests/soporte/dialogos_grabados.h"
 #include "tests/soporte/ventanas.h"
+#include "ventanas/aplicacion.h"
 
 namespace velmora {
 namespace {

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "ventanas/dialogos_qt.h"
 #include "tests/soporte/concluido.h"
+#include "ventanas/dialogos_qt.h"
 
 namespace velmora {
 namespace {

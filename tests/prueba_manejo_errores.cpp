@@ -2,8 +2,8 @@
 // is refused by Firebird or by the result set itself.
 #include <gtest/gtest.h>
 
-#include "foundation/errores.h"
 #include "basedatos/sesion.h"
+#include "foundation/errores.h"
 #include "tests/soporte/dialogos_grabados.h"
 #include "tests/soporte/instalacion.h"
 

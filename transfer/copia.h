@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/dialogos.h"
 #include "basedatos/sesion.h"
+#include "foundation/dialogos.h"
 #include "transfer/catalogo.h"
 
 namespace velmora {

@@ -21,15 +21,6 @@ std::string RangoNoValido(bool completo, const std::string& desde, const std::st
     return {};
 }
 
-std::string SentenciaDiario(bool completo, const std::string& todo, const std::string& desde,
-                            const std::string& hasta) {
-    // The range goes in as ISO text, which the server reads whatever the workstation's date
-    // format.
-    if (completo) return todo;
-    return "select * from auditoria where audi_fecha >= " + Citar(desde) +
-           " and audi_fecha <= " + Citar(hasta) + " order by audi_fecha, audi_hora";
-}
-
 const TipoDocumento* TipoSeleccionado(const EntradaAuditoria& e,
                                       const std::vector<TipoDocumento>& tipos) {
     auto tipo = std::find_if(tipos.begin(), tipos.end(),

@@ -10,11 +10,6 @@
 
 namespace velmora {
 
-// The journal of a run: `todo` when the whole is selected, otherwise the entries from `desde`
-// to `hasta` (YYYY-MM-DD, both included) in journal order.
-std::string SentenciaDiario(bool completo, const std::string& todo, const std::string& desde,
-                            const std::string& hasta);
-
 // Shown, before anything is opened, when the range lacks a date, when its end comes before its
 // start, and when a company is not chosen.
 extern const char kSinFechas[];

@@ -4,8 +4,9 @@
 #include <chrono>
 #include <optional>
 
-#include "foundation/errores.h"
 #include "basedatos/pausa_prueba.h"
+#include "foundation/diario.h"
+#include "foundation/errores.h"
 #include "transfer/corrida.h"
 #include "transfer/grupo.h"
 
@@ -14,8 +15,6 @@ namespace velmora {
 namespace {
 
 using Cronometro = std::chrono::steady_clock;
-
-const char kTextoMarca[] = "UPDATE AUDITORIA SET AUDI_ENVIO = 'S' where AUDI_ID ";
 
 // A stop request cancels the operation in progress on its connection; one that arrives just
 // as the operation ends may fall on the next one instead. The work that follows a stop
@@ -142,18 +141,9 @@ MarcasDiario::MarcasDiario(Transaccion& transaccion, Consulta& sentencia, int es
     : transaccion_(transaccion), sentencia_(sentencia), esperaBloqueo_(esperaBloqueo) {}
 
 bool MarcasDiario::marcarEnUna(const std::vector<int64_t>& ids, int espera) {
-    std::string texto = kTextoMarca;
-    if (ids.size() == 1) {
-        texto += "= " + std::to_string(ids.front());
-    } else {
-        texto += "in (";
-        for (size_t i = 0; i < ids.size(); ++i)
-            texto += (i ? ", " : "") + std::to_string(ids[i]);
-        texto += ")";
-    }
     transaccion_.opciones(OpcionesLecturaConfirmada(espera));
     try {
-        sentencia_.texto(texto);
+        sentencia_.texto(diario::Marcar(ids));
         sentencia_.ejecutar();
         transaccion_.confirmar();
         return true;
@@ -180,7 +170,7 @@ std::vector<int64_t> MarcasDiario::marcar(const std::vector<int64_t>& ids) {
 }
 
 EntradaAuditoria MarcasDiario::entrada(int64_t id) {
-    sentencia_.texto("SELECT * FROM AUDITORIA WHERE AUDI_ID = " + std::to_string(id));
+    sentencia_.texto(diario::Entrada(id));
     sentencia_.abrir();
     EntradaAuditoria e;
     if (!sentencia_.fin()) e = EntradaAuditoria::Leer(sentencia_);
@@ -191,13 +181,7 @@ EntradaAuditoria MarcasDiario::entrada(int64_t id) {
 }
 
 int ContarDiario(Consulta& consulta, const std::string& seleccion) {
-    // "select * from auditoria ... order by ..." counted without its order.
-    std::string texto = seleccion;
-    const std::string desde = "from";
-    texto = "select count(*) " + texto.substr(texto.find(desde));
-    const size_t orden = texto.find(" order by");
-    if (orden != std::string::npos) texto.resize(orden);
-    consulta.texto(texto);
+    consulta.texto(diario::Conteo(seleccion));
     consulta.abrir();
     const int cantidad = int(consulta.valor(0).comoEntero());
     consulta.cerrar();

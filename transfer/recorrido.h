@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "basedatos/sesion.h"
 #include "foundation/bitacora.h"
 #include "foundation/detencion.h"
 #include "foundation/dialogos.h"
 #include "foundation/progreso.h"
-#include "basedatos/sesion.h"
 #include "foundation/tipo_documento.h"
 #include "transfer/conteo.h"
 #include "transfer/copia.h"

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "basedatos/texto.h"
 #include "desatendido/desatendido.h"
-#include "ventanas/dialogos_qt.h"
-#include "ventanas/ventana_principal.h"
 #include "foundation/carpeta_bloqueos.h"
 #include "foundation/errores.h"
-#include "basedatos/texto.h"
+#include "ventanas/dialogos_qt.h"
+#include "ventanas/ventana_principal.h"
 
 namespace velmora {
 

@@ -20,9 +20,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "ventanas/aplicacion.h"
-#include "foundation/ctipodoc.h"
 #include "basedatos/texto.h"
+#include "foundation/ctipodoc.h"
+#include "ventanas/aplicacion.h"
 
 namespace velmora {
 

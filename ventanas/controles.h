@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "basedatos/sesion.h"
 #include "foundation/dialogos.h"
 #include "foundation/inicio_sesion.h"
-#include "basedatos/sesion.h"
 #include "foundation/tipo_documento.h"
 
 class QButtonGroup;

@@ -18,13 +18,13 @@
 #include <algorithm>
 #include <iostream>
 
-#include "ventanas/aplicacion.h"
+#include "basedatos/texto.h"
 #include "ctrlacceso/ctrlacceso.h"
-#include "ventanas/dibujos.h"
 #include "foundation/ctipodoc.h"
 #include "foundation/errores.h"
 #include "foundation/inicio_sesion.h"
-#include "basedatos/texto.h"
+#include "ventanas/aplicacion.h"
+#include "ventanas/dibujos.h"
 
 namespace velmora {
 

@@ -16,13 +16,13 @@
 #include <utility>
 #include <vector>
 
-#include "ventanas/controles.h"
+#include "basedatos/sesion.h"
 #include "foundation/datos_acceso.h"
 #include "foundation/detencion.h"
 #include "foundation/dialogos.h"
 #include "foundation/progreso.h"
-#include "basedatos/sesion.h"
 #include "transfer/parametros.h"
+#include "ventanas/controles.h"
 
 class QCheckBox;
 class QGroupBox;

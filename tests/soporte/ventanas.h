@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "ctrlacceso/ctrlacceso.h"
-#include "ventanas/ventana_principal.h"
 #include "tests/soporte/instalacion.h"
+#include "ventanas/ventana_principal.h"
 
 namespace velmora::prueba {
 

@@ -1,0 +1,34 @@
+// Every statement of the programs on the journal AUDITORIA, of an origin company or of a
+// transfer file, in one place: what a run selects and counts, its marks, the row a transfer
+// file takes, and a reception's claim.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora::diario {
+
+// The journal of a send: the unsent entries (`noEnviadas`), otherwise those from `desde` to
+// `hasta` (YYYY-MM-DD, both included), in journal order.
+std::string SeleccionEnvio(bool noEnviadas, const std::string& desde, const std::string& hasta);
+// The journal of a reception: the whole transfer file (`todo`), otherwise the range.
+std::string SeleccionRecepcion(bool todo, const std::string& desde, const std::string& hasta);
+// The count of a selection's entries, for the progress, without its order.
+std::string Conteo(const std::string& seleccion);
+
+// The entries marked as sent, one list per statement.
+std::string Marcar(const std::vector<int64_t>& ids);
+// One entry's row, as last committed.
+std::string Entrada(int64_t id);
+
+// The journal table, as a transfer file takes a visited entry's row.
+inline constexpr char kTabla[] = "SELECT * FROM AUDITORIA";
+
+// A reception's claim: the first journal row of the transfer file, updated to itself (a
+// sender's claim on the same code is another row, in another database).
+inline constexpr char kReclamoArchivoEnvio[] =
+    "UPDATE AUDITORIA SET AUDI_ENVIO = AUDI_ENVIO WHERE AUDI_ID = "
+    "(SELECT MIN(AUDI_ID) FROM AUDITORIA)";
+
+}  // namespace velmora::diario
