@@ -339,7 +339,9 @@ TEST_F(CorridaEnVentana, NoALaPreguntaDejaSeguirLaCorridaHastaElFin) {
 class VentanaQueTardaEnAcabar : public envio::Tfprincipal {
   public:
     explicit VentanaQueTardaEnAcabar(Dialogos& dialogos) : Tfprincipal(dialogos) {
-        trasAvisarFin_ = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+        hiloCorrida_.trasAvisarFin = [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
     }
     void correrHastaQueLaDetengan(bool& terminada) {
         Correr(

@@ -453,24 +453,15 @@ void VentanaPrincipal::Correr(
     std::function<void()> alTerminar) {
     if (corriendo()) return;
     BloquearControles(true);
-    acabada_ = false;
-    hilo_ = std::thread([this, corrida = std::move(corrida), alTerminar = std::move(alTerminar)] {
-        std::exception_ptr fallo;
-        try {
-            corrida(dialogosVentana_, progreso_, &detencion_);
-        } catch (...) {
-            fallo = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            this, [this, fallo, alTerminar] { TerminarCorrida(fallo, alTerminar); },
-            Qt::QueuedConnection);
-        if (trasAvisarFin_) trasAvisarFin_();
-        acabada_ = true;
-    });
+    hiloCorrida_.iniciar(
+        this,
+        [this, corrida = std::move(corrida)] { corrida(dialogosVentana_, progreso_, &detencion_); },
+        [this, alTerminar = std::move(alTerminar)](std::exception_ptr fallo) {
+            TerminarCorrida(fallo, alTerminar);
+        });
 }
 
 void VentanaPrincipal::TerminarCorrida(std::exception_ptr fallo, std::function<void()> alTerminar) {
-    if (hilo_.joinable()) hilo_.join();
     // Whatever way the run ended, its panel goes with it.
     panel3_->hide();
     BloquearControles(false);
@@ -485,15 +476,9 @@ void VentanaPrincipal::TerminarCorrida(std::exception_ptr fallo, std::function<v
 }
 
 void VentanaPrincipal::AcabarCorrida() noexcept {
-    if (!hilo_.joinable()) return;
+    if (!corriendo()) return;
     detencion_.solicitar();
-    // The run may be waiting for a dialog of this thread.
-    while (!acabada_) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    // The run's end may have come among those events and taken the thread in already.
-    if (hilo_.joinable()) hilo_.join();
+    hiloCorrida_.esperarFin();
 }
 
 void VentanaPrincipal::BloquearControles(bool bloquear) {

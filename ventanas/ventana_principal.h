@@ -23,6 +23,7 @@
 #include "foundation/progreso.h"
 #include "transfer/parametros.h"
 #include "ventanas/controles.h"
+#include "ventanas/hilo_corrida.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -61,7 +62,7 @@ class VentanaPrincipal : public QWidget {
     const DatosAcceso& datosAcceso() const { return datosAcceso_; }
 
     // A run is going on its thread.
-    bool corriendo() const { return hilo_.joinable(); }
+    bool corriendo() const { return hiloCorrida_.corriendo(); }
 
     // The program's exit status once the window has closed: 128 + the signal's number when
     // SIGINT or SIGTERM stopped it, as a shell reports a process that the signal ended;
@@ -133,9 +134,8 @@ class VentanaPrincipal : public QWidget {
     // program's sessions, so each program's window calls it before they go.
     void AcabarCorrida() noexcept;
 
-    // For the tests: runs on the run's thread after the run's end has been handed to the
-    // window and before the thread is done, to hold the thread in that moment.
-    std::function<void()> trasAvisarFin_;
+    // The run's thread (its test hook, trasAvisarFin, holds it where the tests ask).
+    HiloCorrida hiloCorrida_;
 
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
@@ -247,8 +247,6 @@ class VentanaPrincipal : public QWidget {
     bool primeraActivacion_ = false;
 
     SolicitudDetencion detencion_;
-    std::thread hilo_;
-    std::atomic<bool> acabada_{false};                   // the run's thread has done all it does
     std::vector<std::pair<QWidget*, bool>> bloqueados_;  // controls disabled by a run
 };
 
