@@ -62,28 +62,26 @@ void Transaccion::cerrarFlujos() noexcept {
 }
 
 void Transaccion::confirmar() {
-    cerrarFlujos();
-    if (!manejador_) return;
-    // Over a lost connection the server has ended the transaction already.
-    if (sesion_.vigilada().perdida()) {
-        std::exchange(manejador_, nullptr)->release();
-        return;
-    }
-    fb::Ref<ITransaction> t(std::exchange(manejador_, nullptr));
-    fb::Estado st(&sesion_.vigilada());
-    t.Terminar([&](ITransaction* x) { x->commit(&st); });
+    terminar(true);
 }
 
 void Transaccion::deshacer() {
+    terminar(false);
+}
+
+void Transaccion::terminar(bool confirmar) {
     cerrarFlujos();
     if (!manejador_) return;
-    if (sesion_.vigilada().perdida()) {
-        std::exchange(manejador_, nullptr)->release();
-        return;
-    }
     fb::Ref<ITransaction> t(std::exchange(manejador_, nullptr));
+    // Over a lost connection the server has ended the transaction already.
+    if (sesion_.vigilada().perdida()) return;
     fb::Estado st(&sesion_.vigilada());
-    t.Terminar([&](ITransaction* x) { x->rollback(&st); });
+    t.Terminar([&](ITransaction* x) {
+        if (confirmar)
+            x->commit(&st);
+        else
+            x->rollback(&st);
+    });
 }
 
 void Transaccion::confirmarAlCerrar() noexcept {

@@ -194,6 +194,8 @@ class Transaccion {
     friend class Consulta;
     // Streams open in the transaction: closed before it ends.
     void cerrarFlujos() noexcept;
+    // Commits or rolls back, throwing on failure; the handle is released either way.
+    void terminar(bool confirmar);
     std::vector<Consulta*> flujos_;
     SesionOrigen& sesion_;
     std::string nombre_;
