@@ -1,6 +1,6 @@
-// A run on a thread of its own, for a window: started with the work to do, its end handed to
-// the window's thread, the thread joined once, whatever order the end and the window's own
-// shutdown come in.
+// A run on a thread of its own, for a window: started with the work to do, the window's
+// dialogs and progress carried to the window's thread, its end handed to that thread, the
+// thread joined once, whatever order the end and the window's own shutdown come in.
 #pragma once
 
 #include <QObject>
@@ -8,9 +8,50 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <string>
 #include <thread>
 
+#include "foundation/detencion.h"
+#include "foundation/dialogos.h"
+#include "foundation/progreso.h"
+
 namespace velmora {
+
+// A window's dialogs as a run uses them: from the window's thread straight to `destino`, from
+// a run's thread carried over to the window's, the run waiting for the answer; after a signal,
+// to the error output (nobody is there to answer).
+class DialogosEnVentana : public Dialogos {
+  public:
+    DialogosEnVentana(QObject& ventana, Dialogos& destino, const SolicitudDetencion& detencion)
+        : ventana_(ventana), destino_(destino), detencion_(detencion) {}
+    void mensaje(const std::string& texto) override;
+    void error(const std::string& texto) override;
+    bool confirmar(const std::string& texto) override;
+    void pitido() override;
+
+  private:
+    bool sinPersona(const char* tipo, const std::string& texto);
+    void enLaVentana(const std::function<void()>& accion);
+    QObject& ventana_;
+    Dialogos& destino_;
+    const SolicitudDetencion& detencion_;
+};
+
+// A window's progress as a run drives it: each step is queued to the window's thread, the run
+// does not wait for it.
+class ProgresoEnVentana : public Progreso {
+  public:
+    ProgresoEnVentana(QObject& ventana, Progreso& destino) : ventana_(ventana), destino_(destino) {}
+    void mostrar() override;
+    void ocultar() override;
+    void iniciar(int maximo) override;
+    void avanzar() override;
+
+  private:
+    void enLaVentana(std::function<void()> accion);
+    QObject& ventana_;
+    Progreso& destino_;
+};
 
 class HiloCorrida {
   public:

@@ -11,12 +11,10 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QShowEvent>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <iostream>
 
 #include "basedatos/texto.h"
 #include "ctrlacceso/ctrlacceso.h"
@@ -46,7 +44,7 @@ VentanaPrincipal::VentanaPrincipal(const FormaPrincipal& forma, Dialogos& dialog
     : QWidget(padre),
       dialogos_(dialogosVentana_),
       ctipodoc_(CrearCtipodoc(&raiz_)),
-      dialogosVentana_(*this, dialogos),
+      dialogosVentana_(*this, dialogos, detencion_),
       forma_(forma),
       argumentos_(std::move(argumentos)) {
     ConstruirControles();
@@ -544,94 +542,31 @@ void VentanaPrincipal::ColocarPanel3() {
                          alto);
 }
 
-void VentanaPrincipal::Panel3::enLaVentana(std::function<void()> accion) {
-    if (QThread::currentThread() == ventana_.thread()) {
-        accion();
-    } else {
-        QMetaObject::invokeMethod(&ventana_, std::move(accion), Qt::QueuedConnection);
-    }
-}
-
 void VentanaPrincipal::Panel3::mostrar() {
-    enLaVentana([v = &ventana_] {
-        v->progressBar1_->setRange(0, 1);
-        v->progressBar1_->setValue(0);
-        v->entradas_ = 0;
-        v->lblCuenta_->clear();
-        v->ColocarPanel3();
-        v->panel3_->show();
-        v->panel3_->raise();
-    });
+    ventana_.progressBar1_->setRange(0, 1);
+    ventana_.progressBar1_->setValue(0);
+    ventana_.entradas_ = 0;
+    ventana_.lblCuenta_->clear();
+    ventana_.ColocarPanel3();
+    ventana_.panel3_->show();
+    ventana_.panel3_->raise();
 }
 
 void VentanaPrincipal::Panel3::ocultar() {
-    enLaVentana([v = &ventana_] { v->panel3_->hide(); });
+    ventana_.panel3_->hide();
 }
 
 void VentanaPrincipal::Panel3::iniciar(int maximo) {
-    enLaVentana([v = &ventana_, maximo] {
-        // A bar of range 0..0 would show as busy; an empty journal shows an empty bar.
-        v->progressBar1_->setRange(0, std::max(maximo, 1));
-        v->progressBar1_->setValue(0);
-        v->entradas_ = maximo;
-        v->MostrarCuenta();
-    });
+    // A bar of range 0..0 would show as busy; an empty journal shows an empty bar.
+    ventana_.progressBar1_->setRange(0, std::max(maximo, 1));
+    ventana_.progressBar1_->setValue(0);
+    ventana_.entradas_ = maximo;
+    ventana_.MostrarCuenta();
 }
 
 void VentanaPrincipal::Panel3::avanzar() {
-    enLaVentana([v = &ventana_] {
-        v->progressBar1_->setValue(v->progressBar1_->value() + 1);
-        v->MostrarCuenta();
-    });
-}
-
-bool VentanaPrincipal::DialogosDeVentana::sinPersona(const char* tipo, const std::string& texto) {
-    // After a signal nobody is waited for: what would have been shown goes to the error
-    // output, and a question is answered "&No".
-    if (ventana_.detencion_.senal() == 0) return false;
-    std::cerr << tipo << ": " << Utf8DeWindows1252(texto) << std::endl;
-    return true;
-}
-
-void VentanaPrincipal::DialogosDeVentana::enLaVentana(const std::function<void()>& accion) {
-    if (QThread::currentThread() == ventana_.thread()) {
-        accion();
-        return;
-    }
-    // The run waits here until the person has answered; a failure to show goes back to it.
-    std::exception_ptr fallo;
-    QMetaObject::invokeMethod(
-        &ventana_,
-        [&] {
-            try {
-                accion();
-            } catch (...) {
-                fallo = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (fallo) std::rethrow_exception(fallo);
-}
-
-void VentanaPrincipal::DialogosDeVentana::mensaje(const std::string& texto) {
-    if (sinPersona("mensaje", texto)) return;
-    enLaVentana([&] { destino_.mensaje(texto); });
-}
-
-void VentanaPrincipal::DialogosDeVentana::error(const std::string& texto) {
-    if (sinPersona("error", texto)) return;
-    enLaVentana([&] { destino_.error(texto); });
-}
-
-bool VentanaPrincipal::DialogosDeVentana::confirmar(const std::string& texto) {
-    if (sinPersona("confirmar", texto)) return false;
-    bool respuesta = false;
-    enLaVentana([&] { respuesta = destino_.confirmar(texto); });
-    return respuesta;
-}
-
-void VentanaPrincipal::DialogosDeVentana::pitido() {
-    enLaVentana([&] { destino_.pitido(); });
+    ventana_.progressBar1_->setValue(ventana_.progressBar1_->value() + 1);
+    ventana_.MostrarCuenta();
 }
 
 }  // namespace velmora

@@ -7,12 +7,10 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
-#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -157,27 +155,7 @@ class VentanaPrincipal : public QWidget {
     SesionOrigen dbSop_{"DBsop"};
     std::unique_ptr<ConjuntoEditable> ctipodoc_;
 
-    // The dialogs of the window: from the window's thread straight to the program's, from a
-    // run's thread carried over to the window's, the run waiting for the answer; after a
-    // signal, to the error output.
-    class DialogosDeVentana : public Dialogos {
-      public:
-        DialogosDeVentana(VentanaPrincipal& ventana, Dialogos& destino)
-            : ventana_(ventana), destino_(destino) {}
-        void mensaje(const std::string& texto) override;
-        void error(const std::string& texto) override;
-        bool confirmar(const std::string& texto) override;
-        void pitido() override;
-
-      private:
-        bool sinPersona(const char* tipo, const std::string& texto);
-        void enLaVentana(const std::function<void()>& accion);
-        VentanaPrincipal& ventana_;
-        Dialogos& destino_;
-    };
-
-    // Panel3, ProgressBar1 and LblCuenta, as the runs drive them: from a run's thread, each
-    // step is queued to the window's thread.
+    // Panel3, ProgressBar1 and LblCuenta, as a run drives them (on the window's thread).
     class Panel3 : public Progreso {
       public:
         explicit Panel3(VentanaPrincipal& ventana) : ventana_(ventana) {}
@@ -187,12 +165,14 @@ class VentanaPrincipal : public QWidget {
         void avanzar() override;
 
       private:
-        void enLaVentana(std::function<void()> accion);
         VentanaPrincipal& ventana_;
     };
 
-    DialogosDeVentana dialogosVentana_;
-    Panel3 progreso_{*this};
+    SolicitudDetencion detencion_;
+    // The window's dialogs and Panel3, usable from a run's thread.
+    DialogosEnVentana dialogosVentana_;
+    Panel3 panel3Progreso_{*this};
+    ProgresoEnVentana progreso_{*this, panel3Progreso_};
 
     QLineEdit* serOri1_;
     QLineEdit* serDes1_;
@@ -246,7 +226,6 @@ class VentanaPrincipal : public QWidget {
     std::vector<std::string> argumentos_;
     bool primeraActivacion_ = false;
 
-    SolicitudDetencion detencion_;
     std::vector<std::pair<QWidget*, bool>> bloqueados_;  // controls disabled by a run
 };
 
