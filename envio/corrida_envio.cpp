@@ -156,7 +156,7 @@ std::string ResolverArchivoAnterior(const ParametrosEnvio& p, ComponentesEnvio& 
     } else {
         if (recibido || ids.empty()) return {};
         Desmarcar(c, ids, p.esperaBloqueo);
-        return "El archivo de env\xEDo anterior no consta como recibido: sus " +
+        return "El archivo de env\xEDo anterior no consta como recibido: " +
                std::to_string(ids.size()) +
                (ids.size() == 1 ? " entrada qued\xF3" : " entradas quedaron") +
                " de nuevo sin enviar.";

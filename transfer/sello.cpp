@@ -434,8 +434,7 @@ std::vector<Diferencia> Verificar(Transaccion& archivo, const Sello& sello) {
 
 Ilegible Clasificar(const ErrorBaseDatos& error, const std::string& ubicacion) {
     constexpr long kLogin = 335544472, kSinPermiso = 335544352, kErrorRed = 335544721;
-    constexpr long kNoEsBase = 335544323, kErrorES = 335544344, kAbrir = 335544734,
-                   kLeer = 335544735;
+    constexpr long kNoEsBase = 335544323, kErrorES = 335544344, kAbrir = 335544734;
     if (error.esConexionRechazada() || error.esConexionPerdida() || error.esCancelacion())
         return Ilegible::Otra;
     const auto& codigos = error.codigos();
@@ -445,7 +444,9 @@ Ilegible Clasificar(const ErrorBaseDatos& error, const std::string& ubicacion) {
     if (tiene(kLogin) || tiene(kSinPermiso) || tiene(kErrorRed)) return Ilegible::Otra;
     if (tiene(kNoEsBase)) return Ilegible::NoEsBaseDeDatos;
     if (tiene(kErrorES) && tiene(kAbrir)) return Ilegible::Ausente;
-    if (tiene(kErrorES) && tiene(kLeer)) {
+    // Any other failure of the file's input: a read that found fewer bytes than the database
+    // has pages.
+    if (tiene(kErrorES)) {
         // The file's path on this machine: the location without its server, when it has one.
         std::string ruta = ubicacion;
         const size_t dosPuntos = ruta.find(':');
