@@ -118,8 +118,7 @@ std::string ResolverArchivoAnterior(const ParametrosEnvio& p, ComponentesEnvio& 
                                     const std::string& archivo, const std::string& ubicacion,
                                     const std::string& baseOrigen, bool& detener) {
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::path(RutaLocal(archivo).toStdU16String()),
-                                 error))
+    if (!std::filesystem::exists(std::filesystem::path(RutaLocal(archivo).toStdU16String()), error))
         return {};
     const DatosAcceso& a = p.acceso;
     std::optional<sello::Lectura> lectura;
@@ -151,8 +150,10 @@ std::string ResolverArchivoAnterior(const ParametrosEnvio& p, ComponentesEnvio& 
         motivo = "sin sello";
     } else if (lectura->enCurso.companiaOrigen != p.companiaOrigen ||
                !MismaUbicacion(lectura->enCurso.baseOrigen, baseOrigen)) {
-        motivo = "de la compa\xF1\xED" "a " + lectura->enCurso.companiaOrigen + " en " +
-                 lectura->enCurso.baseOrigen;
+        motivo =
+            "de la compa\xF1\xED"
+            "a " +
+            lectura->enCurso.companiaOrigen + " en " + lectura->enCurso.baseOrigen;
     } else {
         if (recibido || ids.empty()) return {};
         Desmarcar(c, ids, p.esperaBloqueo);

@@ -242,15 +242,14 @@ std::string ApartarArchivo(const std::string& archivo) {
     }
     const QString sello = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
     const size_t punto = archivo.find_last_of('.');
-    const bool conExtension = punto != std::string::npos && archivo.find_first_of("/\\", punto) ==
-                                                                std::string::npos;
+    const bool conExtension =
+        punto != std::string::npos && archivo.find_first_of("/\\", punto) == std::string::npos;
     const std::string base = conExtension ? archivo.substr(0, punto) : archivo;
     const std::string extension = conExtension ? archivo.substr(punto) : std::string();
     std::string nuevo;
     for (int n = 1; n < 1000; ++n) {
         const std::string candidato = base + "-" + sello.toStdString() +
-                                      (n > 1 ? "-" + std::to_string(n) : std::string()) +
-                                      extension;
+                                      (n > 1 ? "-" + std::to_string(n) : std::string()) + extension;
         const fs::path hacia(RutaLocal(candidato).toStdU16String());
         std::error_code error;
         if (fs::exists(hacia, error) || error) continue;

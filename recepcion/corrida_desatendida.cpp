@@ -29,8 +29,7 @@ ResultadoDesatendido Recibir(const CorridaDesatendida& corrida, Dialogos& dialog
                              Progreso& progreso) {
     ParametrosRecepcion p;
     const auto& propias = corrida.opcionesPropias;
-    p.otraCompania =
-        std::find(propias.begin(), propias.end(), "--otra-compania") != propias.end();
+    p.otraCompania = std::find(propias.begin(), propias.end(), "--otra-compania") != propias.end();
     return CorrerComoLaVentana<ComponentesRecepcion>(p, corrida, dialogos, progreso);
 }
 

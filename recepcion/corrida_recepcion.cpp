@@ -4,7 +4,6 @@
 
 #include "foundation/bitacora.h"
 #include "foundation/diario.h"
-#include "foundation/errores.h"
 #include "foundation/inicio_sesion.h"
 #include "foundation/reclamo.h"
 #include "foundation/ubicaciones.h"
@@ -51,8 +50,10 @@ std::string TextoIlegible(const ErrorBaseDatos& error, const std::string& ubicac
         case sello::Ilegible::Danado:
             break;
     }
-    return kArchivo + ubicacion + " est\xE1 da\xF1" "ado y no se puede leer (" + error.mensaje() +
-           "): no se recibe nada.";
+    return kArchivo + ubicacion +
+           " est\xE1 da\xF1"
+           "ado y no se puede leer (" +
+           error.mensaje() + "): no se recibe nada.";
 }
 
 std::string TextoDiferencias(const std::vector<sello::Diferencia>& diferencias) {
@@ -82,16 +83,18 @@ bool RevisarSello(const ParametrosRecepcion& p, ComponentesRecepcion& c, Dialogo
             return true;
         }
         if (l.estado == sello::Estado::Inconcluso) {
-            dialogos.mensaje("El archivo de env\xEDo est\xE1 incompleto: su env\xEDo empez\xF3 el " +
-                             l.enCurso.inicio + " (usuario " + l.enCurso.usuario + ", equipo " +
-                             l.enCurso.estacion +
-                             ") y no termin\xF3. No se recibe nada; prep\xE1relo de nuevo.");
+            dialogos.mensaje(
+                "El archivo de env\xEDo est\xE1 incompleto: su env\xEDo empez\xF3 el " +
+                l.enCurso.inicio + " (usuario " + l.enCurso.usuario + ", equipo " +
+                l.enCurso.estacion +
+                ") y no termin\xF3. No se recibe nada; prep\xE1relo de nuevo.");
             return false;
         }
         if (l.enCurso.companiaDestino != p.companiaDestino) {
-            const std::string otra = "El archivo de env\xEDo es para la compa\xF1\xED" "a " +
-                                     l.enCurso.companiaDestino + ", no para la " +
-                                     p.companiaDestino + ".";
+            const std::string otra =
+                "El archivo de env\xEDo es para la compa\xF1\xED"
+                "a " +
+                l.enCurso.companiaDestino + ", no para la " + p.companiaDestino + ".";
             if (!p.otraCompania) {
                 if (!dialogos.confirmar(otra + " \xBFRecibirlo de todos modos?")) return false;
             } else if (*p.otraCompania) {
@@ -180,8 +183,9 @@ ResultadoRecepcion SpeedButton1Click(const ParametrosRecepcion& p, ComponentesRe
                 return sello::ComprobarDocumento(c.qSello, *sellado, e);
             } catch (const ErrorBaseDatos& error) {
                 if (error.esCancelacion() || error.esConexionPerdida()) throw;
-                return "no se pudo leer el documento del archivo de env\xEDo. " +
-                       TextoErrorNoManejado(error.mensaje());
+                // No verdict: the copy reads the same rows, and an entry whose rows cannot be
+                // read fails there with the server's reason.
+                return {};
             }
         };
     resultado.conteo = RecorrerDiario(recorrido);

@@ -712,9 +712,9 @@ TEST_F(Desatendido, UnArchivoParaOtraCompaniaSeRecibeSoloConOtraCompania) {
     EXPECT_EQ(no.errores, otra + " No se recibe sin --otra-compania.\n");
     EXPECT_EQ(Textos(e.origen(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"), (Filas{{"0"}}));
 
-    Salida si = EjecutarPrograma(
-        {"--desatendido", "--otra-compania", servidor(), "002", servidor(), "001"}, entorno,
-        e.instalacion.raiz(), VELMORA_RECEPCION_PROGRAMA);
+    Salida si =
+        EjecutarPrograma({"--desatendido", "--otra-compania", servidor(), "002", servidor(), "001"},
+                         entorno, e.instalacion.raiz(), VELMORA_RECEPCION_PROGRAMA);
 
     EXPECT_EQ(si.estado, 0) << si.errores;
     EXPECT_EQ(si.errores,

@@ -138,22 +138,22 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Sello& s) {
                     return kArchivo + s.e.archivo() + " est\xE1 vac\xEDo: no se recibe nada.";
                 }},
-        Rechazo{"Cortado",
-                [](Sello& s) {
-                    fs::resize_file(s.rutaArchivo(), fs::file_size(s.rutaArchivo()) / 2);
-                },
-                [](Sello& s) {
-                    return kArchivo + s.e.archivo() +
-                           " est\xE1 incompleto (es m\xE1s corto que la base de datos que fue): "
-                           "no se recibe nada.";
-                }},
+        Rechazo{
+            "Cortado",
+            [](Sello& s) { fs::resize_file(s.rutaArchivo(), fs::file_size(s.rutaArchivo()) / 2); },
+            [](Sello& s) {
+                return kArchivo + s.e.archivo() +
+                       " est\xE1 incompleto (es m\xE1s corto que la base de datos que fue): "
+                       "no se recibe nada.";
+            }},
         Rechazo{"NoEsBaseDeDatos",
                 [](Sello& s) {
                     fs::resize_file(s.rutaArchivo(), 0);
                     Escribir(s.rutaArchivo(), 0, Azar(64 * 1024));
                 },
                 [](Sello& s) {
-                    return kArchivo + s.e.archivo() + " no es una base de datos: no se recibe nada.";
+                    return kArchivo + s.e.archivo() +
+                           " no es una base de datos: no se recibe nada.";
                 }},
         Rechazo{"FilaCambiada",
                 [](Sello& s) {
@@ -167,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         Rechazo{"FilaQuitada",
                 [](Sello& s) {
-                    EjecutarSql(s.e.archivo(),
-                                {"DELETE FROM FACTURAS_DETALLE WHERE FACT_ID = 9 AND FADE_ITEM = 4"});
+                    EjecutarSql(
+                        s.e.archivo(),
+                        {"DELETE FROM FACTURAS_DETALLE WHERE FACT_ID = 9 AND FADE_ITEM = 4"});
                 },
                 [](Sello&) {
                     return std::string(kArchivo) +
@@ -231,9 +232,10 @@ TEST_F(Sello, UnDocumentoQueNoCoincideConSuSelloFallaSolo) {
     EXPECT_EQ(r.conteo.copiadas, 2);
     EXPECT_EQ(r.conteo.fallidas, 1);
     const std::string fallo = e.dialogos.mensajes().at(0);
-    EXPECT_NE(fallo.find("FV000124: el archivo de env\xEDo no tiene el documento como se sell\xF3: la "
-                         "tabla FACTURAS_DETALLE tiene 3 filas del documento y el sello dice 4."),
-              std::string::npos)
+    EXPECT_NE(
+        fallo.find("FV000124: el archivo de env\xEDo no tiene el documento como se sell\xF3: la "
+                   "tabla FACTURAS_DETALLE tiene 3 filas del documento y el sello dice 4."),
+        std::string::npos)
         << fallo;
     EXPECT_NE(e.errores().find("FV000124"), std::string::npos);
     EXPECT_EQ(Facturas(e.destino()), (Filas{{"000123", "2"}, {"000125", "4"}}));
@@ -372,8 +374,9 @@ std::string Huella(const std::string& ruta) {
         std::string huella;
         for (const auto& f : Textos(ruta, "SELECT AUDI_ID FROM AUDITORIA ORDER BY 1 "))
             huella += f[0] + ",";
-        for (const auto& f : Textos(ruta, "SELECT CONF_PROPIEDAD, CONF_VALOR FROM CONFIGURACION "
-                                          "WHERE CONF_CATEGORIA = 'EN CURSO' ORDER BY 1"))
+        for (const auto& f : Textos(ruta,
+                                    "SELECT CONF_PROPIEDAD, CONF_VALOR FROM CONFIGURACION "
+                                    "WHERE CONF_CATEGORIA = 'EN CURSO' ORDER BY 1"))
             huella += f[0] + "=" + f[1] + ",";
         return huella;
     } catch (const ErrorBaseDatos&) {
@@ -406,35 +409,37 @@ TEST_P(ArchivosAnteriores, SeGuardaAparteConFechaYHora) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sello, ArchivosAnteriores,
-    ::testing::Values(
-        Anterior{"DeOtroOrigen",
-                 [](Sello& s) {
-                     // Company 002 sends to 003 first.
-                     EjecutarSql(s.e.destinoEnLinea(), {Auditoria(1, 31, 70, "I", "FV000001")});
-                     s.e.envio.parametros.enLinea = false;
-                     s.e.envio.parametros.companiaOrigen = "002";
-                     s.e.envio.parametros.companiaDestino = "003";
-                     s.e.envio.enviar();
-                     s.e.envio.parametros.companiaOrigen = "001";
-                 },
-                 [](Sello& s) {
-                     return "de la compa\xF1\xED"
-                            "a 002 en " +
-                            s.e.destinoEnLinea();
-                 }},
-        Anterior{"SinSello",
-                 [](Sello& s) {
-                     s.e.prepararArchivo();
-                     EjecutarSql(s.e.archivo(),
-                                 {"DELETE FROM CONFIGURACION WHERE CONF_MODULO = 'ENVIO'"});
-                 },
-                 [](Sello&) { return std::string("sin sello"); }},
-        Anterior{"Ilegible",
-                 [](Sello& s) {
-                     fs::create_directories(s.e.instalacion().ruta("datos/003"));
-                     std::ofstream(s.rutaArchivo(), std::ios::binary) << Azar(16 * 1024);
-                 },
-                 [](Sello&) { return std::string("no se puede leer"); }}),
+    ::testing::Values(Anterior{"DeOtroOrigen",
+                               [](Sello& s) {
+                                   // Company 002 sends to 003 first.
+                                   EjecutarSql(s.e.destinoEnLinea(),
+                                               {Auditoria(1, 31, 70, "I", "FV000001")});
+                                   s.e.envio.parametros.enLinea = false;
+                                   s.e.envio.parametros.companiaOrigen = "002";
+                                   s.e.envio.parametros.companiaDestino = "003";
+                                   s.e.envio.enviar();
+                                   s.e.envio.parametros.companiaOrigen = "001";
+                               },
+                               [](Sello& s) {
+                                   return "de la compa\xF1\xED"
+                                          "a 002 en " +
+                                          s.e.destinoEnLinea();
+                               }},
+                      Anterior{"SinSello",
+                               [](Sello& s) {
+                                   s.e.prepararArchivo();
+                                   EjecutarSql(
+                                       s.e.archivo(),
+                                       {"DELETE FROM CONFIGURACION WHERE CONF_MODULO = 'ENVIO'"});
+                               },
+                               [](Sello&) { return std::string("sin sello"); }},
+                      Anterior{"Ilegible",
+                               [](Sello& s) {
+                                   fs::create_directories(s.e.instalacion().ruta("datos/003"));
+                                   std::ofstream(s.rutaArchivo(), std::ios::binary)
+                                       << Azar(16 * 1024);
+                               },
+                               [](Sello&) { return std::string("no se puede leer"); }}),
     [](const ::testing::TestParamInfo<Anterior>& info) { return std::string(info.param.nombre); });
 
 }  // namespace

@@ -3,9 +3,10 @@
 #include <QSysInfo>
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <random>
+#include <set>
 
 #include "basedatos/sql.h"
 #include "basedatos/texto.h"
@@ -120,10 +121,24 @@ class Digestor {
             case Valor::Clase::Booleano:
                 return entero(v.como<bool>() ? 1 : 0);
             case Valor::Clase::Fecha:
+                return fecha(v.como<Fecha>());
             case Valor::Clase::Hora:
+                return hora(v.como<Hora>());
             case Valor::Clase::FechaHora:
-                return texto(v.comoTexto());
+                fecha(v.como<FechaHora>().fecha);
+                return hora(v.como<FechaHora>().hora);
         }
+    }
+    void fecha(const Fecha& f) {
+        entero(f.anio);
+        entero(f.mes);
+        entero(f.dia);
+    }
+    void hora(const Hora& h) {
+        entero(h.hora);
+        entero(h.minuto);
+        entero(h.segundo);
+        entero(h.fraccion);
     }
     // The row's digest, its bits spread (splitmix64's finish) so that rows that differ
     // little do not sum to the same total.
@@ -157,18 +172,37 @@ Tabla LeerTabla(Transaccion& archivo, const std::string& tabla) {
     return t;
 }
 
-std::map<std::string, Tabla> LeerTablas(Transaccion& archivo) {
+constexpr long kSinPermiso = 335544352;  // isc_no_priv
+
+bool SinPermiso(const ErrorBaseDatos& error) {
+    const auto& c = error.codigos();
+    return std::find(c.begin(), c.end(), kSinPermiso) != c.end();
+}
+
+// Every table of the file but the seal's own. A table that the user may not read is left out
+// (in `sinPermiso` when given): nothing of it can reach a destination through this user, whose
+// copy of a document in it fails by itself, saying why.
+std::map<std::string, Tabla> LeerTablas(Transaccion& archivo,
+                                        std::set<std::string>* sinPermiso = nullptr) {
     std::vector<std::string> nombres;
     {
         Consulta q(archivo, "QSello");
         q.texto(sentencias::kTablas);
         q.abrir();
         for (; !q.fin(); q.siguiente())
-            if (q.valor(0).comoTexto() != "CONFIGURACION") nombres.push_back(q.valor(0).comoTexto());
+            if (q.valor(0).comoTexto() != "CONFIGURACION")
+                nombres.push_back(q.valor(0).comoTexto());
         q.cerrar();
     }
     std::map<std::string, Tabla> tablas;
-    for (const std::string& n : nombres) tablas[n] = LeerTabla(archivo, n);
+    for (const std::string& n : nombres) {
+        try {
+            tablas[n] = LeerTabla(archivo, n);
+        } catch (const ErrorBaseDatos& error) {
+            if (!SinPermiso(error)) throw;
+            if (sinPermiso) sinPermiso->insert(n);
+        }
+    }
     return tablas;
 }
 
@@ -188,8 +222,8 @@ struct LlaveDocumento {
         for (const TablaDetalle& d : t.detalles) tablas.push_back(d.tabla);
         if (t.familia == Familia::Maestros && t.forma == Forma::EncabezadoConItems)
             tablas.push_back(t.filas.tablaItems);
-        numerica = t.familia != Familia::Maestros || t.llave == Llave::Id ||
-                   t.llave == Llave::CodigoSolo;
+        numerica =
+            t.familia != Familia::Maestros || t.llave == Llave::Id || t.llave == Llave::CodigoSolo;
     }
 
     // The key's text as the seal keeps it: blanks of a fixed-length column dropped, and a
@@ -224,7 +258,13 @@ std::map<std::string, std::map<std::string, int64_t>> ContarDocumentos(Transacci
         std::map<std::string, std::map<std::string, int64_t>> deEsteTipo;
         for (const std::string& tabla : llave.tablas) {
             q.texto(sentencias::PorDocumento(tabla, llave.columna));
-            q.abrir();
+            try {
+                q.abrir();
+            } catch (const ErrorBaseDatos& error) {
+                // Left out of the seal as its digest is (LeerTablas).
+                if (!SinPermiso(error)) throw;
+                continue;
+            }
             for (; !q.fin(); q.siguiente())
                 deEsteTipo[llave.documento(q.valor(0).comoTexto())][tabla] =
                     q.valor(1).comoEntero();
@@ -419,9 +459,11 @@ Lectura Leer(Transaccion& archivo) {
 }
 
 std::vector<Diferencia> Verificar(Transaccion& archivo, const Sello& sello) {
-    const std::map<std::string, Tabla> halladas = LeerTablas(archivo);
+    std::set<std::string> sinPermiso;
+    const std::map<std::string, Tabla> halladas = LeerTablas(archivo, &sinPermiso);
     std::vector<Diferencia> diferencias;
     for (const auto& [tabla, sellada] : sello.tablas) {
+        if (sinPermiso.count(tabla)) continue;
         const auto h = halladas.find(tabla);
         const Tabla hallada = h == halladas.end() ? Tabla{} : h->second;
         if (!(hallada == sellada)) diferencias.push_back({tabla, sellada, hallada});

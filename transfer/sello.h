@@ -87,7 +87,8 @@ struct Diferencia {
     Tabla sellada, hallada;  // rows 0 and hash 0 for a table missing on that side
 };
 // Reads every table of the file again and compares it with the seal; empty when all agree.
-// A read that fails (a damaged page) is raised.
+// A read that fails (a damaged page) is raised; a table that the user may not read is not
+// compared (its documents fail one by one when the copy cannot read them).
 std::vector<Diferencia> Verificar(Transaccion& archivo, const Sello& sello);
 
 // Why a transfer file could not be opened or read, from the error of its connection or of a
