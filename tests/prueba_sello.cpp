@@ -117,55 +117,63 @@ struct Rechazo {
     std::function<std::string(Sello&)> mensaje;
 };
 
-class Rechazos : public Sello, public ::testing::WithParamInterface<Rechazo> {};
+class Rechazos : public Sello, public ::testing::WithParamInterface<std::tuple<Rechazo, Acceso>> {
+  public:
+    Rechazos() : Sello(std::get<1>(GetParam())) {}
+    const Rechazo& caso() const { return std::get<0>(GetParam()); }
+};
 
 TEST_P(Rechazos, ElArchivoSeRechazaSinTocarElDestino) {
     ASSERT_EQ(e.prepararArchivo().conteo.fallidas, 0);
-    GetParam().danar(*this);
+    caso().danar(*this);
 
     const ResultadoRecepcion r = e.recibir();
 
     EXPECT_FALSE(r.iniciado);
-    EXPECT_EQ(e.dialogos.llamadas(), std::vector<Llamada>{Mensaje(GetParam().mensaje(*this))});
+    EXPECT_EQ(e.dialogos.llamadas(), std::vector<Llamada>{Mensaje(caso().mensaje(*this))});
     EXPECT_TRUE(Facturas(e.destino()).empty());
     EXPECT_EQ(e.errores(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sello, Rechazos,
-    ::testing::Values(
-        Rechazo{"Vacio", [](Sello& s) { fs::resize_file(s.rutaArchivo(), 0); },
+    ::testing::Combine(
+        ::testing::Values(
+            Rechazo{"Vacio", [](Sello& s) { fs::resize_file(s.rutaArchivo(), 0); },
+                    [](Sello& s) {
+                        return kArchivo + s.e.archivo() + " est\xE1 vac\xEDo: no se recibe nada.";
+                    }},
+            Rechazo{
+                "Cortado",
                 [](Sello& s) {
-                    return kArchivo + s.e.archivo() + " est\xE1 vac\xEDo: no se recibe nada.";
-                }},
-        Rechazo{
-            "Cortado",
-            [](Sello& s) { fs::resize_file(s.rutaArchivo(), fs::file_size(s.rutaArchivo()) / 2); },
-            [](Sello& s) {
-                return kArchivo + s.e.archivo() +
-                       " est\xE1 incompleto (es m\xE1s corto que la base de datos que fue): "
-                       "no se recibe nada.";
-            }},
-        Rechazo{"NoEsBaseDeDatos",
-                [](Sello& s) {
-                    fs::resize_file(s.rutaArchivo(), 0);
-                    Escribir(s.rutaArchivo(), 0, Azar(64 * 1024));
+                    fs::resize_file(s.rutaArchivo(), fs::file_size(s.rutaArchivo()) / 2);
                 },
                 [](Sello& s) {
                     return kArchivo + s.e.archivo() +
-                           " no es una base de datos: no se recibe nada.";
+                           " est\xE1 incompleto (es m\xE1s corto que la base de datos que fue): "
+                           "no se recibe nada.";
                 }},
-        Rechazo{"FilaCambiada",
-                [](Sello& s) {
-                    EjecutarSql(s.e.archivo(), {"UPDATE FACTURAS_DETALLE SET ARTI_COD = 'X' "
-                                                "WHERE FACT_ID = 8 AND FADE_ITEM = 2"});
-                },
-                [](Sello&) {
-                    return std::string(kArchivo) +
-                           "no coincide con su sello: la tabla FACTURAS_DETALLE no tiene el "
-                           "contenido que se sell\xF3. No se recibe nada.";
-                }},
-        Rechazo{"FilaQuitada",
+            Rechazo{"NoEsBaseDeDatos",
+                    [](Sello& s) {
+                        fs::resize_file(s.rutaArchivo(), 0);
+                        Escribir(s.rutaArchivo(), 0, Azar(64 * 1024));
+                    },
+                    [](Sello& s) {
+                        return kArchivo + s.e.archivo() +
+                               " no es una base de datos: no se recibe nada.";
+                    }},
+            Rechazo{"FilaCambiada",
+                    [](Sello& s) {
+                        EjecutarSql(s.e.archivo(), {"UPDATE FACTURAS_DETALLE SET ARTI_COD = 'X' "
+                                                    "WHERE FACT_ID = 8 AND FADE_ITEM = 2"});
+                    },
+                    [](Sello&) {
+                        return std::string(kArchivo) +
+                               "no coincide con su sello: la tabla FACTURAS_DETALLE no tiene el "
+                               "contenido que se sell\xF3. No se recibe nada.";
+                    }},
+            Rechazo{
+                "FilaQuitada",
                 [](Sello& s) {
                     EjecutarSql(
                         s.e.archivo(),
@@ -176,25 +184,39 @@ INSTANTIATE_TEST_SUITE_P(
                            "no coincide con su sello: la tabla FACTURAS_DETALLE tiene 8 filas y "
                            "el sello dice 9. No se recibe nada.";
                 }},
-        // A send killed after its first mark: the seal never came.
-        Rechazo{"EnvioInconcluso",
-                [](Sello& s) {
-                    EjecutarSql(s.e.archivo(), {"DELETE FROM CONFIGURACION WHERE CONF_MODULO = "
-                                                "'ENVIO' AND CONF_CATEGORIA <> 'EN CURSO'"});
-                },
-                [](Sello& s) {
-                    const sello::Lectura l = LeerSello(s.e.archivo());
-                    return std::string(kArchivo) + "est\xE1 incompleto: su env\xEDo empez\xF3 el " +
-                           l.enCurso.inicio + " (usuario PRUEBA, equipo " + l.enCurso.estacion +
-                           ") y no termin\xF3. No se recibe nada; prep\xE1relo de nuevo.";
-                }}),
-    [](const ::testing::TestParamInfo<Rechazo>& info) { return std::string(info.param.nombre); });
+            // A send killed after its first mark: the seal never came.
+            Rechazo{"EnvioInconcluso",
+                    [](Sello& s) {
+                        EjecutarSql(s.e.archivo(), {"DELETE FROM CONFIGURACION WHERE CONF_MODULO = "
+                                                    "'ENVIO' AND CONF_CATEGORIA <> 'EN CURSO'"});
+                    },
+                    [](Sello& s) {
+                        const sello::Lectura l = LeerSello(s.e.archivo());
+                        return std::string(kArchivo) +
+                               "est\xE1 incompleto: su env\xEDo empez\xF3 el " + l.enCurso.inicio +
+                               " (usuario PRUEBA, equipo " + l.enCurso.estacion +
+                               ") y no termin\xF3. No se recibe nada; prep\xE1relo de nuevo.";
+                    }}),
+        ::testing::Values(Acceso::Embebido, Acceso::Servidor)),
+    [](const ::testing::TestParamInfo<std::tuple<Rechazo, Acceso>>& info) {
+        return std::string(std::get<0>(info.param).nombre) +
+               prueba::NombreAcceso(std::get<1>(info.param));
+    });
 
-// Random bytes over a data page of a detail table: the file is refused whole, or the entries
-// whose rows went with the page fail alone; no invoice arrives without all of its rows.
-TEST_F(Sello, UnaPaginaDeDetallesDanadaNoDejaMedioDocumento) {
+// A data page of a detail table damaged on the way: random bytes over it (the engine fails on
+// it), or its last row's slot cleared (the row is gone without an error). The file is refused
+// whole, or the entries whose rows went with the page fail alone; no invoice arrives without
+// all of its rows.
+struct Dano {
+    const char* nombre;
+    std::function<void(std::string& pagina)> danar;
+};
+
+class PaginaDanada : public Sello, public ::testing::WithParamInterface<Dano> {};
+
+TEST_P(PaginaDanada, NoDejaMedioDocumento) {
     ASSERT_EQ(e.prepararArchivo().conteo.fallidas, 0);
-    const int64_t pagina =
+    const int64_t largo =
         Consultar(e.archivo(), "SELECT MON$PAGE_SIZE FROM MON$DATABASE").at(0).at(0).comoEntero();
     const int64_t relacion = Consultar(e.archivo(),
                                        "SELECT RDB$RELATION_ID FROM RDB$RELATIONS WHERE "
@@ -205,19 +227,32 @@ TEST_F(Sello, UnaPaginaDeDetallesDanadaNoDejaMedioDocumento) {
     // A data page (type 5) names its table at byte 20.
     const std::string bytes = prueba::LeerArchivo(rutaArchivo());
     int64_t hallada = -1;
-    for (int64_t p = 0; (p + 1) * pagina <= int64_t(bytes.size()) && hallada < 0; ++p) {
-        const unsigned char* h = reinterpret_cast<const unsigned char*>(bytes.data() + p * pagina);
+    for (int64_t p = 0; (p + 1) * largo <= int64_t(bytes.size()) && hallada < 0; ++p) {
+        const unsigned char* h = reinterpret_cast<const unsigned char*>(bytes.data() + p * largo);
         if (h[0] == 5 && (h[20] | (h[21] << 8)) == relacion) hallada = p;
     }
     ASSERT_GE(hallada, 0);
-    Escribir(rutaArchivo(), hallada * pagina, Azar(size_t(pagina)));
+    std::string pagina = bytes.substr(size_t(hallada * largo), size_t(largo));
+    GetParam().danar(pagina);
+    Escribir(rutaArchivo(), hallada * largo, pagina);
 
     const ResultadoRecepcion r = e.recibir();
 
     EXPECT_TRUE(!r.iniciado || r.conteo.fallidas > 0);
     for (const auto& f : Facturas(e.destino()))
-        EXPECT_EQ(f[1], std::to_string(std::stoi(f[0]) - 121)) << f[0];
+        EXPECT_EQ(f[1], std::to_string(std::stoi(f[0]) - 121)) << "rows of invoice " << f[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sello, PaginaDanada,
+    ::testing::Values(Dano{"BytesAlAzar", [](std::string& p) { p = Azar(p.size()); }},
+                      // The slots follow the row count (byte 22), four bytes each from byte 24.
+                      Dano{"FilaOculta",
+                           [](std::string& p) {
+                               const int filas = (unsigned char)p[22] | ((unsigned char)p[23] << 8);
+                               for (int b = 0; b < 4; ++b) p[size_t(24 + 4 * (filas - 1) + b)] = 0;
+                           }}),
+    [](const ::testing::TestParamInfo<Dano>& info) { return std::string(info.param.nombre); });
 
 // The seal's own count of a document stands in for rows that a damaged index would hide: the
 // file's tables agree with the seal, but one document does not have the rows the seal gives it.
