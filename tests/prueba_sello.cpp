@@ -11,6 +11,7 @@
 #include <random>
 
 #include "basedatos/sesion.h"
+#include "foundation/detencion.h"
 #include "tests/soporte/concluido.h"
 #include "tests/soporte/documentos.h"
 #include "tests/soporte/escenario_recepcion.h"
@@ -346,6 +347,27 @@ TEST_F(Sello, SinSelloNingunaEntradaQuedaMarcada) {
                   prueba::Concluido(prueba::Corrida::Envio, {.visitadas = 3, .copiadas = 3}))})
         << "an unfinished file is laid over without a word";
     EXPECT_EQ(Marcas(e), (std::vector<std::string>{"S", "S", "S"}));
+}
+
+// A send stopped after its second entry seals what it finished, says so, and marks just that.
+TEST_F(Sello, UnEnvioDetenidoSellaLoQueTermino) {
+    SolicitudDetencion detencion;
+    e.envio.parametros.detencion = &detencion;
+    e.envio.alAvanzar = [&](int visitadas) {
+        if (visitadas == 2) detencion.solicitar();
+    };
+    e.envio.parametros.enLinea = false;
+    e.envio.parametros.companiaDestino = "003";
+
+    EXPECT_TRUE(e.envio.enviar().conteo.interrumpido);
+
+    const sello::Lectura l = LeerSello(e.archivo());
+    EXPECT_EQ(l.estado, sello::Estado::Sellado);
+    EXPECT_EQ(l.sello.termino, sello::Termino::Detenido);
+    EXPECT_EQ(l.sello.entradas, 2);
+    EXPECT_EQ(Marcas(e), (std::vector<std::string>{"S", "S", "N"}));
+    EXPECT_EQ(e.recibir().conteo.copiadas, 2);
+    EXPECT_EQ(Facturas(e.destino()), (Filas{{"000123", "2"}, {"000124", "3"}}));
 }
 
 // Two offline sends before anyone received the first file: the second gives the first file's
