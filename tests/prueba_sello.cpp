@@ -373,7 +373,12 @@ TEST_F(Sello, UnEnvioDetenidoSellaLoQueTermino) {
 // Two offline sends before anyone received the first file: the second gives the first file's
 // entries back to unsent and carries them with its own; the reception then brings every
 // entry of both, and what the origin marks is what arrived.
-TEST_F(Sello, DosEnviosAntesDeRecibirNoPierdenNada) {
+class PorAcceso : public Sello, public ::testing::WithParamInterface<Acceso> {
+  public:
+    PorAcceso() : Sello(GetParam()) {}
+};
+
+TEST_P(PorAcceso, DosEnviosAntesDeRecibirNoPierdenNada) {
     e.envio.parametros.enLinea = false;
     e.envio.parametros.companiaDestino = "003";
     ASSERT_EQ(e.envio.enviar().conteo.copiadas, 3);
@@ -397,6 +402,11 @@ TEST_F(Sello, DosEnviosAntesDeRecibirNoPierdenNada) {
     EXPECT_EQ(Facturas(e.destino()),
               (Filas{{"000123", "2"}, {"000124", "3"}, {"000125", "4"}, {"000126", "1"}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sello, PorAcceso, ::testing::Values(Acceso::Embebido, Acceso::Servidor),
+                         [](const ::testing::TestParamInfo<Acceso>& info) {
+                             return std::string(prueba::NombreAcceso(info.param));
+                         });
 
 // What the history will say, through its seam: a received earlier file is laid over as it is,
 // and its entries stay sent.
