@@ -286,6 +286,16 @@ std::string TextoFilas(const std::map<std::string, int64_t>& filas) {
     return texto;
 }
 
+// A number of the seal's text; 0 for one that is not (a seal changed by hand), which then
+// agrees with nothing.
+int64_t Numero(const std::string& texto) {
+    try {
+        return std::stoll(texto);
+    } catch (...) {
+        return 0;
+    }
+}
+
 std::map<std::string, int64_t> LeerFilas(const std::string& texto) {
     std::map<std::string, int64_t> filas;
     size_t inicio = 0;
@@ -294,18 +304,10 @@ std::map<std::string, int64_t> LeerFilas(const std::string& texto) {
         const std::string parte = texto.substr(inicio, fin - inicio);
         const size_t igual = parte.find('=');
         if (igual != std::string::npos)
-            filas[parte.substr(0, igual)] = std::stoll(parte.substr(igual + 1));
+            filas[parte.substr(0, igual)] = Numero(parte.substr(igual + 1));
         inicio = fin + 1;
     }
     return filas;
-}
-
-int64_t Numero(const std::string& texto) {
-    try {
-        return std::stoll(texto);
-    } catch (...) {
-        return 0;
-    }
 }
 
 // Runs the writes of a mark and commits them, or leaves nothing of them.
@@ -447,8 +449,12 @@ Lectura Leer(Transaccion& archivo) {
             const size_t blanco = valor.find(' ');
             Tabla& t = l.sello.tablas[propiedad];
             t.filas = Numero(valor.substr(0, blanco));
-            if (blanco != std::string::npos)
-                t.hash = std::stoull(valor.substr(blanco + 1), nullptr, 16);
+            try {
+                if (blanco != std::string::npos)
+                    t.hash = std::stoull(valor.substr(blanco + 1), nullptr, 16);
+            } catch (...) {
+                t.hash = 0;
+            }
         } else if (categoria == kDocumento) {
             l.sello.documentos[propiedad] = LeerFilas(valor);
         }
