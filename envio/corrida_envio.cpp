@@ -1,6 +1,7 @@
 #include "envio/corrida_envio.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "basedatos/sql.h"
 #include "foundation/bitacora.h"
@@ -11,6 +12,7 @@
 #include "transfer/copia.h"
 #include "transfer/corrida.h"
 #include "transfer/recorrido.h"
+#include "transfer/sello.h"
 
 namespace velmora {
 
@@ -61,6 +63,125 @@ bool CopiarAuditoria(const Consulta& qauditor, ConjuntoEditable& cdestino) {
     return fallo;
 }
 
+const char kNoSeAparto[] =
+    "No se pudo guardar aparte el archivo de env\xEDo anterior, que no consta como recibido: ";
+
+// Closes the seal's session after a failure; never throws.
+void CerrarSello(ComponentesEnvio& c) noexcept {
+    try {
+        c.trsello.deshacer();
+    } catch (...) {
+    }
+    try {
+        c.dbSello.desconectar();
+    } catch (...) {
+    }
+}
+
+std::vector<int64_t> IdsDelArchivo(Transaccion& archivo) {
+    Consulta q(archivo, "QIds");
+    q.texto(diario::kIdsArchivo);
+    q.abrir();
+    std::vector<int64_t> ids;
+    for (; !q.fin(); q.siguiente()) ids.push_back(q.valor(0).comoEntero());
+    q.cerrar();
+    return ids;
+}
+
+// Takes entries back to unsent in the origin, committed before anything else goes on.
+void Desmarcar(ComponentesEnvio& c, const std::vector<int64_t>& ids, int esperaBloqueo) {
+    c.trmarcas.opciones(OpcionesLecturaConfirmada(esperaBloqueo));
+    try {
+        for (size_t desde = 0; desde < ids.size(); desde += 500) {
+            c.qMarcas.texto(diario::Desmarcar(std::vector<int64_t>(
+                ids.begin() + desde, ids.begin() + std::min(ids.size(), desde + 500))));
+            c.qMarcas.ejecutar();
+        }
+        c.trmarcas.confirmar();
+    } catch (...) {
+        try {
+            c.trmarcas.deshacer();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+// Before the template is laid over an earlier transfer file of the same destination, what
+// that file holds must not be lost: a file that this origin sealed and that no destination is
+// known to have received gives its entries back to unsent, so that this file carries them
+// again (receiving an entry twice converges); a file whose send never sealed it had its marks
+// never written, and goes; a file made before the seal, from another origin, or unreadable is
+// kept aside under a dated name. Returns what the person is told (empty: nothing to tell);
+// `detener` when the file could be neither read back nor kept aside.
+std::string ResolverArchivoAnterior(const ParametrosEnvio& p, ComponentesEnvio& c,
+                                    const std::string& archivo, const std::string& ubicacion,
+                                    const std::string& baseOrigen, bool& detener) {
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::path(RutaLocal(archivo).toStdU16String()), error))
+        return {};
+    const DatosAcceso& a = p.acceso;
+    std::optional<sello::Lectura> lectura;
+    std::vector<int64_t> ids;
+    bool recibido = false;
+    try {
+        ConectarConClave(c.dbSello, ubicacion, a.usuarioDestino, a.claveDestino);
+        lectura = sello::Leer(c.trsello);
+        const sello::EnCurso& m = lectura->enCurso;
+        if (lectura->estado == sello::Estado::Sellado && m.companiaOrigen == p.companiaOrigen &&
+            MismaUbicacion(m.baseOrigen, baseOrigen)) {
+            recibido = p.archivoRecibido && p.archivoRecibido(m.id);
+            if (!recibido) ids = IdsDelArchivo(c.trsello);
+        }
+        c.trsello.confirmar();
+        c.dbSello.desconectar();
+    } catch (const ErrorBaseDatos& e) {
+        CerrarSello(c);
+        if (sello::Clasificar(e, ubicacion) == sello::Ilegible::Otra) throw;
+        lectura.reset();
+    }
+
+    std::string motivo;
+    if (!lectura) {
+        motivo = "no se puede leer";
+    } else if (lectura->estado == sello::Estado::Inconcluso) {
+        return {};
+    } else if (lectura->estado == sello::Estado::SinMarcas) {
+        motivo = "sin sello";
+    } else if (lectura->enCurso.companiaOrigen != p.companiaOrigen ||
+               !MismaUbicacion(lectura->enCurso.baseOrigen, baseOrigen)) {
+        motivo =
+            "de la compa\xF1\xED"
+            "a " +
+            lectura->enCurso.companiaOrigen + " en " + lectura->enCurso.baseOrigen;
+    } else {
+        if (recibido || ids.empty()) return {};
+        Desmarcar(c, ids, p.esperaBloqueo);
+        return "El archivo de env\xEDo anterior no consta como recibido: " +
+               std::to_string(ids.size()) +
+               (ids.size() == 1 ? " entrada qued\xF3" : " entradas quedaron") +
+               " de nuevo sin enviar.";
+    }
+    const std::string apartado = ApartarArchivo(archivo);
+    if (apartado.empty()) {
+        detener = true;
+        return kNoSeAparto + archivo;
+    }
+    return "El archivo de env\xEDo anterior (" + motivo + ") se guard\xF3 como " + apartado + ".";
+}
+
+sello::Termino TerminoDe(FinRecorrido fin) {
+    switch (fin) {
+        case FinRecorrido::Detenido:
+            return sello::Termino::Detenido;
+        case FinRecorrido::Error:
+            return sello::Termino::Error;
+        case FinRecorrido::Terminado:
+            break;
+    }
+    return sello::Termino::Terminado;
+}
+
 }  // namespace
 
 ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, Dialogos& dialogos,
@@ -90,21 +211,37 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
     // One send per origin company at a time, held until the run ends.
     const auto reclamo = ReclamarEnvio(a, p.companiaOrigen, dialogos);
     if (!reclamo) return resultado;
-    // Closed before the template is copied over a transfer file it may hold open.
+    // Closed before the template is copied over a transfer file they may hold open.
     c.dbEnvio.desconectar();
+    c.dbSello.desconectar();
     // Read once for the run: a missing setting is said once, not at every line.
     const std::string instalacion = p.instalacion.empty() ? diraplicacion(dialogos) : p.instalacion;
     BitacorasCorrida bitacoras([&instalacion] { return instalacion; }, dialogos);
+    // What became of an earlier transfer file, for the closing message.
+    std::string anterior;
     if (!p.enLinea) {
         const std::string plantilla = ArchivoPlantillaEnvio(instalacion);
         const std::string archivo = ArchivoEnvioLocal(instalacion, p.companiaDestino);
+        const std::string ubicacion = UbicacionEnvio(a.servidorDestino, p.companiaDestino);
+        const std::string baseOrigen = UbicacionCompania(a.servidorOrigen, p.companiaOrigen);
+        bool detener = false;
+        anterior = ResolverArchivoAnterior(p, c, archivo, ubicacion, baseOrigen, detener);
+        if (detener) {
+            dialogos.mensaje(anterior);
+            return resultado;
+        }
         if (!CopiarArchivo(plantilla, archivo)) {
             dialogos.mensaje(kSinPlantilla);
             resultado.sinPlantilla = true;
             return resultado;
         }
-        ConectarConClave(c.dbEnvio, UbicacionEnvio(a.servidorDestino, p.companiaDestino),
-                         a.usuarioDestino, a.claveDestino);
+        ConectarConClave(c.dbEnvio, ubicacion, a.usuarioDestino, a.claveDestino);
+        // The file says at once that a send is under way: should the send die, the next one
+        // knows the file unfinished, with none of its entries marked.
+        ConectarConClave(c.dbSello, ubicacion, a.usuarioDestino, a.claveDestino);
+        sello::EscribirEnCurso(c.trsello,
+                               sello::NuevoEnvio(a.usuarioOrigen, p.companiaOrigen, baseOrigen,
+                                                 p.companiaDestino, p.secuencia));
     } else {
         ConectarConClave(c.dbEnvio, UbicacionCompania(a.servidorDestino, p.companiaDestino),
                          a.usuarioDestino, a.claveDestino);
@@ -136,14 +273,22 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
     };
     recorrido.marcas = &marcas;
     recorrido.marcarAlFinal = !p.enLinea;
-    if (!p.enLinea) recorrido.copiarAuditoria = [&] { return CopiarAuditoria(c.qAuditor, c.cDestino); };
+    if (!p.enLinea) {
+        recorrido.copiarAuditoria = [&] { return CopiarAuditoria(c.qAuditor, c.cDestino); };
+        // The seal goes between the last group's commit and the marks.
+        recorrido.antesDeMarcar = [&](FinRecorrido fin) {
+            sello::Sellar(c.trsello, TerminoDe(fin));
+        };
+    }
     resultado.conteo = RecorrerDiario(recorrido);
     resultado.conteo.bitacoraIncompleta = bitacoras.incompleta();
 
     c.qAuditor.cerrar();
     progreso.ocultar();
-    bitacoras.dialogos().mensaje(
-        MensajeConcluido(kConcluido, resultado.conteo, "Enviadas", ArchivoErrores(instalacion)));
+    std::string concluido =
+        MensajeConcluido(kConcluido, resultado.conteo, "Enviadas", ArchivoErrores(instalacion));
+    if (!anterior.empty()) concluido += "\n" + anterior;
+    bitacoras.dialogos().mensaje(concluido);
     return resultado;
 }
 

@@ -4,6 +4,11 @@
 // Dialogos and reports its progress through Progreso.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "basedatos/sesion.h"
 #include "foundation/dialogos.h"
 #include "foundation/progreso.h"
@@ -14,6 +19,15 @@ namespace velmora {
 
 struct ParametrosEnvio : ParametrosCorrida {
     bool enLinea = false;  // "En línea"; otherwise "Fuera de línea (preparar archivo)"
+
+    // What the installation's history knows, for the transfer file's seal; empty until it is
+    // connected. This send's number for its origin and destination, written in the file's
+    // first mark when given.
+    std::optional<int64_t> secuencia{};
+    // Whether a destination received the send of that id (the seal's id of an earlier
+    // transfer file). Without an answer every earlier file counts as not received, and its
+    // entries are taken back to unsent before the new file is laid over it.
+    std::function<bool(const std::string& idEnvio)> archivoRecibido{};
 };
 
 // The sessions, queries and result sets of the sender, owned by its main window.
@@ -25,6 +39,7 @@ struct ComponentesEnvio {
     void liberar() {
         dbCia.desconectar();
         dbEnvio.desconectar();
+        dbSello.desconectar();
     }
 
     SesionOrigen dbCia{"DbCia"};
@@ -41,6 +56,11 @@ struct ComponentesEnvio {
     ProveedorAplicacion pDestino, pIdfact, pBorrar;
     ConjuntoEditable cDestino, cIdfact, cBorrar;
     SentenciaDestino qcopiades{dbEnvio};
+
+    // Offline, the transfer file again, for its seal (transfer/sello.h): an earlier file read
+    // before it is replaced, then the marks of this send.
+    SesionOrigen dbSello{"DbSello"};
+    Transaccion trsello{dbSello, "Trsello"};
 };
 
 // `conteo.copiadas` are the entries copied and marked as sent; `conteo.visitadas` those that

@@ -35,12 +35,25 @@ std::string Conteo(const std::string& seleccion) {
     return texto;
 }
 
-std::string Marcar(const std::vector<int64_t>& ids) {
-    std::string texto = "UPDATE AUDITORIA SET AUDI_ENVIO = 'S' where AUDI_ID ";
+namespace {
+
+std::string MarcarComo(const char* envio, const std::vector<int64_t>& ids) {
+    std::string texto =
+        std::string("UPDATE AUDITORIA SET AUDI_ENVIO = '") + envio + "' where AUDI_ID ";
     if (ids.size() == 1) return texto + "= " + std::to_string(ids.front());
     texto += "in (";
     for (size_t i = 0; i < ids.size(); ++i) texto += (i ? ", " : "") + std::to_string(ids[i]);
     return texto + ")";
+}
+
+}  // namespace
+
+std::string Marcar(const std::vector<int64_t>& ids) {
+    return MarcarComo("S", ids);
+}
+
+std::string Desmarcar(const std::vector<int64_t>& ids) {
+    return MarcarComo("N", ids);
 }
 
 std::string Entrada(int64_t id) {

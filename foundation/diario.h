@@ -19,8 +19,16 @@ std::string Conteo(const std::string& seleccion);
 
 // The entries marked as sent, one list per statement.
 std::string Marcar(const std::vector<int64_t>& ids);
+// The entries taken back to unsent, one list per statement: those of an earlier transfer
+// file that no destination is known to have received, so that the next file carries them.
+std::string Desmarcar(const std::vector<int64_t>& ids);
 // One entry's row, as last committed.
 std::string Entrada(int64_t id);
+
+// The journal ids of a transfer file: all of them, and the first, the last and the count.
+inline constexpr char kIdsArchivo[] = "SELECT AUDI_ID FROM AUDITORIA ORDER BY AUDI_ID";
+inline constexpr char kRangoArchivo[] =
+    "SELECT MIN(AUDI_ID), MAX(AUDI_ID), COUNT(*) FROM AUDITORIA";
 
 // The journal table, as a transfer file takes a visited entry's row.
 inline constexpr char kTabla[] = "SELECT * FROM AUDITORIA";

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -228,6 +229,36 @@ bool CopiarArchivo(const std::string& origen, const std::string& destino) {
     }
     if (anterior >= 0) ::close(anterior);
     return !error;
+}
+
+std::string ApartarArchivo(const std::string& archivo) {
+    namespace fs = std::filesystem;
+    const fs::path ruta(RutaLocal(archivo).toStdU16String());
+    const int abierto = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (abierto < 0) return {};
+    if (::flock(abierto, LOCK_EX | LOCK_NB) != 0) {
+        ::close(abierto);
+        return {};
+    }
+    const QString sello = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    const size_t punto = archivo.find_last_of('.');
+    const bool conExtension =
+        punto != std::string::npos && archivo.find_first_of("/\\", punto) == std::string::npos;
+    const std::string base = conExtension ? archivo.substr(0, punto) : archivo;
+    const std::string extension = conExtension ? archivo.substr(punto) : std::string();
+    std::string nuevo;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string candidato = base + "-" + sello.toStdString() +
+                                      (n > 1 ? "-" + std::to_string(n) : std::string()) + extension;
+        const fs::path hacia(RutaLocal(candidato).toStdU16String());
+        std::error_code error;
+        if (fs::exists(hacia, error) || error) continue;
+        fs::rename(ruta, hacia, error);
+        if (!error) nuevo = candidato;
+        break;
+    }
+    ::close(abierto);
+    return nuevo;
 }
 
 }  // namespace velmora

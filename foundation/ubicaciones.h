@@ -76,4 +76,10 @@ QString RutaLocal(const std::string& nombre);
 // the copy is complete.
 bool CopiarArchivo(const std::string& origen, const std::string& destino);
 
+// Moves a file aside in its own folder, under its name with the date and time added
+// ("envio.fdb" becomes "envio-20260302-101500.fdb", with "-2", "-3" ... when that is taken).
+// Returns the new name (as `archivo` writes it), empty when the file could not be moved: a
+// database that a server or another program holds open is not moved.
+std::string ApartarArchivo(const std::string& archivo);
+
 }  // namespace velmora

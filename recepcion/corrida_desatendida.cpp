@@ -1,5 +1,7 @@
 #include "recepcion/corrida_desatendida.h"
 
+#include <algorithm>
+
 #include "desatendido/desatendido.h"
 #include "recepcion/corrida_recepcion.h"
 
@@ -17,14 +19,18 @@ std::string Uso() {
         "envio.fdb (el que el envío fuera de línea preparó para esa compañía) y lo aplica a la\n"
         "compañía destino. El archivo sólo se lee.",
         "  --omitir              omite los documentos que ya existen en el destino (por omisión)\n"
-        "  --reemplazar          reemplaza los documentos existentes\n",
+        "  --reemplazar          reemplaza los documentos existentes\n"
+        "  --otra-compania       recibe un archivo sellado para otra compañía destino (sin\n"
+        "                        ella, ese archivo no se recibe)\n",
         "recibe", "todo el envío", "bitácora de errores");
 }
 
 ResultadoDesatendido Recibir(const CorridaDesatendida& corrida, Dialogos& dialogos,
                              Progreso& progreso) {
-    return CorrerComoLaVentana<ComponentesRecepcion>(ParametrosRecepcion{}, corrida, dialogos,
-                                                     progreso);
+    ParametrosRecepcion p;
+    const auto& propias = corrida.opcionesPropias;
+    p.otraCompania = std::find(propias.begin(), propias.end(), "--otra-compania") != propias.end();
+    return CorrerComoLaVentana<ComponentesRecepcion>(p, corrida, dialogos, progreso);
 }
 
 }  // namespace
@@ -39,7 +45,7 @@ int RecepcionDesatendida(const std::vector<std::string>& argumentos,
                          SolicitudDetencion* detencion) {
     const ProgramaDesatendido recepcion{"recepcion",
                                         Uso(),
-                                        {},
+                                        {{"--otra-compania"}},
                                         /*reemplazarPorOmision=*/false,
                                         "recibidas",
                                         Recibir};

@@ -1,5 +1,7 @@
 #include "recepcion/corrida_recepcion.h"
 
+#include <optional>
+
 #include "foundation/bitacora.h"
 #include "foundation/diario.h"
 #include "foundation/inicio_sesion.h"
@@ -9,6 +11,7 @@
 #include "transfer/copia.h"
 #include "transfer/corrida.h"
 #include "transfer/recorrido.h"
+#include "transfer/sello.h"
 
 namespace velmora {
 
@@ -23,6 +26,98 @@ namespace {
 const char kConcluido[] =
     "Proceso de recepci\xF3n de informaci\xF3n conclu\xED"
     "do.";
+
+const char kArchivo[] = "El archivo de env\xEDo ";
+const char kSinSello[] =
+    "El archivo de env\xEDo no tiene sello (se prepar\xF3 antes de que los env\xEDos se "
+    "sellaran): no se puede comprobar que est\xE9 completo ni para qu\xE9 compa\xF1\xED"
+    "a es.";
+
+// The message of a transfer file that cannot be read, or empty when the file is not at fault.
+std::string TextoIlegible(const ErrorBaseDatos& error, const std::string& ubicacion) {
+    switch (sello::Clasificar(error, ubicacion)) {
+        case sello::Ilegible::Otra:
+        case sello::Ilegible::Ausente:
+            return {};
+        case sello::Ilegible::Vacio:
+            return kArchivo + ubicacion + " est\xE1 vac\xEDo: no se recibe nada.";
+        case sello::Ilegible::Incompleto:
+            return kArchivo + ubicacion +
+                   " est\xE1 incompleto (es m\xE1s corto que la base de datos que fue): no se "
+                   "recibe nada.";
+        case sello::Ilegible::NoEsBaseDeDatos:
+            return kArchivo + ubicacion + " no es una base de datos: no se recibe nada.";
+        case sello::Ilegible::Danado:
+            break;
+    }
+    return kArchivo + ubicacion +
+           " est\xE1 da\xF1"
+           "ado y no se puede leer (" +
+           error.mensaje() + "): no se recibe nada.";
+}
+
+std::string TextoDiferencias(const std::vector<sello::Diferencia>& diferencias) {
+    std::string texto = "El archivo de env\xEDo no coincide con su sello:";
+    for (size_t i = 0; i < diferencias.size(); ++i) {
+        const sello::Diferencia& d = diferencias[i];
+        texto += std::string(i ? ";" : "") + " la tabla " + d.tabla;
+        if (d.hallada.filas != d.sellada.filas)
+            texto += " tiene " + std::to_string(d.hallada.filas) +
+                     (d.hallada.filas == 1 ? " fila" : " filas") + " y el sello dice " +
+                     std::to_string(d.sellada.filas);
+        else
+            texto += " no tiene el contenido que se sell\xF3";
+    }
+    return texto + ". No se recibe nada.";
+}
+
+// The seal of the transfer file, read and checked in the run's snapshot before anything
+// changes in the destination. False: the file is refused, after saying why. A sealed file
+// that passes gives its seal, for each entry's check.
+bool RevisarSello(const ParametrosRecepcion& p, ComponentesRecepcion& c, Dialogos& dialogos,
+                  const std::string& ubicacion, std::optional<sello::Sello>& sellado) {
+    try {
+        const sello::Lectura l = sello::Leer(c.trcia);
+        if (l.estado == sello::Estado::SinMarcas) {
+            dialogos.mensaje(kSinSello);
+            return true;
+        }
+        if (l.estado == sello::Estado::Inconcluso) {
+            dialogos.mensaje(
+                "El archivo de env\xEDo est\xE1 incompleto: su env\xEDo empez\xF3 el " +
+                l.enCurso.inicio + " (usuario " + l.enCurso.usuario + ", equipo " +
+                l.enCurso.estacion +
+                ") y no termin\xF3. No se recibe nada; prep\xE1relo de nuevo.");
+            return false;
+        }
+        if (l.enCurso.companiaDestino != p.companiaDestino) {
+            const std::string otra =
+                "El archivo de env\xEDo es para la compa\xF1\xED"
+                "a " +
+                l.enCurso.companiaDestino + ", no para la " + p.companiaDestino + ".";
+            if (!p.otraCompania) {
+                if (!dialogos.confirmar(otra + " \xBFRecibirlo de todos modos?")) return false;
+            } else if (*p.otraCompania) {
+                dialogos.mensaje(otra + " Se recibe por --otra-compania.");
+            } else {
+                dialogos.mensaje(otra + " No se recibe sin --otra-compania.");
+                return false;
+            }
+        }
+        const std::vector<sello::Diferencia> diferencias = sello::Verificar(c.trcia, l.sello);
+        if (!diferencias.empty()) {
+            dialogos.mensaje(TextoDiferencias(diferencias));
+            return false;
+        }
+        sellado = l.sello;
+        return true;
+    } catch (const ErrorBaseDatos& error) {
+        const std::string texto = TextoIlegible(error, ubicacion);
+        if (texto.empty()) throw;
+        dialogos.mensaje(texto);
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -44,11 +139,22 @@ ResultadoRecepcion SpeedButton1Click(const ParametrosRecepcion& p, ComponentesRe
 
     // The transfer file is only read.
     const DatosAcceso& a = p.acceso;
-    ConectarConClave(c.dbCia, UbicacionEnvio(a.servidorOrigen, p.companiaOrigen), a.usuarioOrigen,
-                     a.claveOrigen);
+    const std::string archivo = UbicacionEnvio(a.servidorOrigen, p.companiaOrigen);
+    try {
+        ConectarConClave(c.dbCia, archivo, a.usuarioOrigen, a.claveOrigen);
+    } catch (const ErrorBaseDatos& error) {
+        // An empty, cut or damaged file, or one that is no database, is said as such; a file
+        // that is not there, or a server that cannot be reached, stays the connection's error.
+        const std::string texto = TextoIlegible(error, archivo);
+        if (texto.empty()) throw;
+        dialogos.mensaje(texto);
+        return resultado;
+    }
     // One reception of a transfer file at a time, held until the run ends.
     const auto reclamo = ReclamarRecepcion(a, p.companiaOrigen, dialogos);
     if (!reclamo) return resultado;
+    std::optional<sello::Sello> sellado;
+    if (!RevisarSello(p, c, dialogos, archivo, sellado)) return resultado;
     ConectarConClave(c.dbEnvio, UbicacionCompania(a.servidorDestino, p.companiaDestino),
                      a.usuarioDestino, a.claveDestino);
     c.dbEnvio.esperaBloqueo(p.esperaBloqueo);
@@ -69,6 +175,19 @@ ResultadoRecepcion SpeedButton1Click(const ParametrosRecepcion& p, ComponentesRe
                         p.tipos,    p.prefijo, p.detencion,    bitacoras.dialogos(),
                         progreso,   bitacoras, a.usuarioOrigen};
     recorrido.mostrarFallo = true;
+    // Rows that a damaged page hides without an error would leave half a document: each
+    // entry's document is counted in the file against the seal before its work.
+    if (sellado)
+        recorrido.comprobarEntrada = [&](const EntradaAuditoria& e) -> std::string {
+            try {
+                return sello::ComprobarDocumento(c.qSello, *sellado, e);
+            } catch (const ErrorBaseDatos& error) {
+                if (error.esCancelacion() || error.esConexionPerdida()) throw;
+                // No verdict: the copy reads the same rows, and an entry whose rows cannot be
+                // read fails there with the server's reason.
+                return {};
+            }
+        };
     resultado.conteo = RecorrerDiario(recorrido);
     resultado.conteo.bitacoraIncompleta = bitacoras.incompleta();
 

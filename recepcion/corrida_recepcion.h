@@ -5,6 +5,8 @@
 // through Progreso.
 #pragma once
 
+#include <optional>
+
 #include "basedatos/sesion.h"
 #include "foundation/dialogos.h"
 #include "foundation/progreso.h"
@@ -16,6 +18,10 @@ namespace velmora {
 // The origin's access values name the installation that holds the transfer file.
 struct ParametrosRecepcion : ParametrosCorrida {
     ParametrosRecepcion() { reemplazar = false; }  // "Omitir (no recibir)" is the default
+
+    // A sealed file meant for another destination company: empty, the person is asked (the
+    // window); otherwise the answer given beforehand (unattended: --otra-compania).
+    std::optional<bool> otraCompania{};
 };
 
 // The sessions, queries and result sets of the receiver, owned by its main window.
@@ -34,6 +40,7 @@ struct ComponentesRecepcion {
     Consulta qAuditor{trcia, "QAuditor"};
     Consulta qCopia{trcia, "QCopia"};
     Consulta qCopiadet{trcia, "QCopiadet"};
+    Consulta qSello{trcia, "QSello"};  // each entry's document against the file's seal
 
     SesionDestino dbEnvio{"DBEnvio"};  // the destination company
     ProveedorAplicacion pDestino, pIdfact;

@@ -74,8 +74,12 @@ class Instalado {
                                      enLinea ? "datos/002/velmora.fdb" : "datos/002/envio.fdb");
     }
 
+    // The transfer file's seal is compared by what it says of the file's contents, not by
+    // the send that wrote it.
     Contenido contenido(bool enLinea) const {
-        return VolcarPorLlave(escrito(enLinea), DocumentosDelDiario(), ReferenciasDelDiario());
+        return SinSello(
+            VolcarPorLlave(escrito(enLinea), DocumentosDelDiario(), ReferenciasDelDiario()),
+            /*digestos=*/true);
     }
 
     // Journal entries of the origin not marked as sent.

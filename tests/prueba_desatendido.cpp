@@ -689,6 +689,40 @@ TEST_F(Desatendido, LaRecepcionAplicaElArchivoQueElEnvioPreparo) {
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"), (Filas{{"2"}}));
 }
 
+// The file sealed for 002, received into 001 (as where two installations number their
+// companies differently): refused, exit 2, unless --otra-compania says to receive it anyway.
+TEST_F(Desatendido, UnArchivoParaOtraCompaniaSeRecibeSoloConOtraCompania) {
+    auto sql = Factura(7, "FV", "000123", 2);
+    sql.push_back(Auditoria(1, 31, 7, "I", "FV000123"));
+    EjecutarSql(e.origen(), sql);
+    const Entorno entorno{{"XDG_CONFIG_DIRS", e.instalacion.ruta("xdg")},
+                          {"ISC_USER", "PRUEBA"},
+                          {"ISC_PASSWORD", prueba::kClave}};
+    ASSERT_EQ(EjecutarPrograma(argumentos({"--desatendido", "--fuera-de-linea"}), entorno,
+                               e.instalacion.raiz())
+                  .estado,
+              0);
+    EjecutarSql(e.origen(), {"DELETE FROM FACTURAS_DETALLE", "DELETE FROM FACTURAS"});
+    const std::string otra = "El archivo de envío es para la compañía 002, no para la 001.";
+
+    Salida no = EjecutarPrograma({"--desatendido", servidor(), "002", servidor(), "001"}, entorno,
+                                 e.instalacion.raiz(), VELMORA_RECEPCION_PROGRAMA);
+
+    EXPECT_EQ(no.estado, 2);
+    EXPECT_EQ(no.errores, otra + " No se recibe sin --otra-compania.\n");
+    EXPECT_EQ(Textos(e.origen(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"), (Filas{{"0"}}));
+
+    Salida si =
+        EjecutarPrograma({"--desatendido", "--otra-compania", servidor(), "002", servidor(), "001"},
+                         entorno, e.instalacion.raiz(), VELMORA_RECEPCION_PROGRAMA);
+
+    EXPECT_EQ(si.estado, 0) << si.errores;
+    EXPECT_EQ(si.errores,
+              otra + " Se recibe por --otra-compania.\n" +
+                  prueba::ConcluidoEnConsola(Corrida::Recepcion, {.visitadas = 1, .copiadas = 1}));
+    EXPECT_EQ(Textos(e.origen(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"), (Filas{{"2"}}));
+}
+
 TEST_F(Desatendido, SinArchivoDeEnvioLaRecepcionDiceQueLadoFallaYTerminaConEstado2) {
     Salida s = ejecutar(argumentosRecepcion({"--reemplazar"}), Credenciales(), /*recepcion=*/true);
 

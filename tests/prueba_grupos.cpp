@@ -163,7 +163,7 @@ TEST(ReemplazoFallidoCheque, FueraDeLineaElArchivoDejaElChequeAnteriorComoEstaba
     const ResultadoEnvio r = e.enviar();
 
     EXPECT_EQ(r.conteo.fallidas, 1);
-    EXPECT_EQ(prueba::Diferencias(antes, prueba::Volcar(e.archivoEnvio())), "");
+    EXPECT_EQ(prueba::Diferencias(antes, prueba::SinSello(prueba::Volcar(e.archivoEnvio()))), "");
     EXPECT_EQ(Textos(e.archivoEnvio(), "SELECT CHEQ_VALOR FROM CHEQUES"), (Filas{{"7.00"}}));
     EXPECT_EQ(Marcas(e), (std::vector<std::string>{"N"}));
     EXPECT_NE(e.errores().find("Error transmitiendo CHEQUES CH000005"), std::string::npos)
@@ -472,7 +472,8 @@ TEST(Bloqueos, UnaMarcaQueOtroUsuarioTieneDejaLaEntradaSinEnviar) {
 }
 
 // Offline the marks go at the end of the send: the held entry fails there, named by its
-// journal row, and goes into the next transfer file.
+// journal row, and goes into the next transfer file, with every other entry of the earlier
+// file, which no reception is known to have taken.
 TEST(Bloqueos, FueraDeLineaUnaMarcaQueOtroUsuarioTieneFallaAlFinal) {
     EscenarioEnvio e(Acceso::Embebido);
     EjecutarSql(e.origen(), TresFacturas(1, "I"));
@@ -487,9 +488,10 @@ TEST(Bloqueos, FueraDeLineaUnaMarcaQueOtroUsuarioTieneFallaAlFinal) {
     EXPECT_TRUE(nombrada);
 
     const ResultadoEnvio otra = e.enviar();
-    EXPECT_EQ(otra.conteo.copiadas, 1);
+    EXPECT_EQ(otra.conteo.copiadas, 3);
     EXPECT_EQ(Marcas(e), (std::vector<std::string>{"S", "S", "S"}));
-    EXPECT_EQ(Textos(e.archivoEnvio(), "SELECT AUDI_COD FROM AUDITORIA"), (Filas{{"FV000002"}}));
+    EXPECT_EQ(Textos(e.archivoEnvio(), "SELECT AUDI_COD FROM AUDITORIA ORDER BY AUDI_ID"),
+              (Filas{{"FV000001"}, {"FV000002"}, {"FV000003"}}));
 }
 
 }  // namespace

@@ -239,9 +239,9 @@ class RecorridoDiario {
             }
             // Stopped in the middle of an entry, which was undone whole as it went: the
             // finished ones stay.
+            conteo_.interrumpido = true;
             cerrarGrupo(Cierre::AlFinal);
             avisos_.soltar();
-            conteo_.interrumpido = true;
         } catch (...) {
             conservarTerminadas();
             throw;
@@ -297,7 +297,15 @@ class RecorridoDiario {
             // A stop request cuts the waits on the destination short, the undo's included.
             SolicitudDetencion::Espera espera(r_.detencion, r_.destino);
             bool fallo = false;
-            if (!filtrada)
+            if (!filtrada && r_.comprobarEntrada) {
+                const std::string motivo = r_.comprobarEntrada(e);
+                if (!motivo.empty()) {
+                    avisos_.mensaje("Error transmitiendo " + tipo.nombre + " " + e.codigo + ": " +
+                                    motivo);
+                    fallo = true;
+                }
+            }
+            if (!filtrada && !fallo)
                 fallo =
                     DespacharEntrada(e, opciones_, r_.copia, avisos_, tipo.nombre + " " + e.codigo);
             if (!fallo && r_.copiarAuditoria && r_.copiarAuditoria()) fallo = true;
@@ -335,7 +343,31 @@ class RecorridoDiario {
             return;
         }
         for (const Pendiente& h : hechas) porMarcar_.agregar(h);
-        if (final) marcarPendientes(preguntar);
+        if (!final) return;
+        if (r_.antesDeMarcar) {
+            // Once: a failure here ends the run, whose error path comes back through.
+            if (pasoFinal_ == PasoFinal::Fallido) return;
+            if (pasoFinal_ == PasoFinal::Pendiente) {
+                try {
+                    r_.antesDeMarcar(cierre == Cierre::TrasUnError ? FinRecorrido::Error
+                                     : conteo_.detenido || conteo_.interrumpido
+                                         ? FinRecorrido::Detenido
+                                         : FinRecorrido::Terminado);
+                } catch (...) {
+                    pasoFinal_ = PasoFinal::Fallido;
+                    olvidarPendientes();
+                    throw;
+                }
+                pasoFinal_ = PasoFinal::Hecho;
+            }
+        }
+        marcarPendientes(preguntar);
+    }
+
+    // The entries waiting for their marks will not get them: they count as not done.
+    void olvidarPendientes() {
+        porMarcar_.vaciar(size_t(kEntradasPorGrupo) * 16,
+                          [&](const std::vector<Pendiente>& lote) { descontar(lote); });
     }
 
     void marcarPendientes(bool preguntar) {
@@ -404,7 +436,11 @@ class RecorridoDiario {
         descontar(enGrupo_);
         enGrupo_.clear();
         try {
-            if (r_.marcas && r_.marcarAlFinal && !r_.marcas->conexion().vigilada().perdida())
+            // With a step before the marks (the seal), nothing is marked: it cannot be taken
+            // with a connection gone, and the file stays unfinished.
+            if (r_.antesDeMarcar)
+                olvidarPendientes();
+            else if (r_.marcas && r_.marcarAlFinal && !r_.marcas->conexion().vigilada().perdida())
                 marcarPendientes(false);
         } catch (...) {
             // the origin went too: those entries stay unmarked, and go again
@@ -436,6 +472,9 @@ class RecorridoDiario {
     std::vector<Pendiente> enGrupo_;  // the entries done in the open group
     Cronometro::time_point abierto_{};
     MarcasPendientes porMarcar_;  // committed, their marks waiting for the end (offline)
+    // The step before the offline marks: not taken yet, taken, or failed (no marks then).
+    enum class PasoFinal { Pendiente, Hecho, Fallido };
+    PasoFinal pasoFinal_ = PasoFinal::Pendiente;
     // The entry in progress when a connection was lost under it, for its line.
     std::optional<EntradaAuditoria> enCurso_;
     const TipoDocumento* tipoEnCurso_ = nullptr;

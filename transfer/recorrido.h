@@ -52,6 +52,13 @@ class MarcasDiario {
     int esperaBloqueo_;
 };
 
+// How the loop ended, for the step that comes before the offline marks.
+enum class FinRecorrido {
+    Terminado,  // the journal is done
+    Detenido,   // a stop request, or "&No" to "Continuar?"
+    Error,      // an error ends the run; the finished entries stay
+};
+
 struct Recorrido {
     Consulta& qAuditor;  // the journal, open (as a stream) on its first entry
     SesionDestino& destino;
@@ -77,6 +84,13 @@ struct Recorrido {
     // out anew, so an entry may be marked only once its file is whole; a run that dies
     // leaves its entries unmarked, to go again into the next file.
     bool marcarAlFinal = false;
+    // Offline, the step between the last group's commit and the marks (the sender's seal of
+    // the transfer file). The marks follow only when it succeeds: when it fails, or a lost
+    // connection ends the run before it, every entry stays unmarked, to go again.
+    std::function<void(FinRecorrido)> antesDeMarcar{};
+    // The receiver's look at each selected entry before its work (its document's rows in the
+    // transfer file against the file's seal): a text, the reason, fails the entry alone.
+    std::function<std::string(const EntradaAuditoria&)> comprobarEntrada{};
     // The receiver shows the failure's text before its question.
     bool mostrarFallo = false;
 };

@@ -176,4 +176,18 @@ std::string Diferencias(const Contenido& esperado, const Contenido& obtenido, si
     return r;
 }
 
+Contenido SinSello(Contenido c, bool digestos) {
+    auto it = c.tablas.find("CONFIGURACION");
+    if (it == c.tablas.end()) return c;
+    auto& filas = it->second;
+    filas.erase(std::remove_if(filas.begin(), filas.end(),
+                               [&](const std::string& f) {
+                                   if (!f.starts_with("ENVIO|")) return false;
+                                   return !digestos || !(f.starts_with("ENVIO|TABLA|") ||
+                                                         f.starts_with("ENVIO|DOCUMENTO|"));
+                               }),
+                filas.end());
+    return c;
+}
+
 }  // namespace velmora::prueba

@@ -47,6 +47,11 @@ Contenido VolcarPorLlave(const std::string& ubicacion,
                          const std::vector<TablaDocumento>& documentos,
                          const std::vector<ColumnaReferencia>& referencias);
 
+// The contents without the transfer file's seal (CONFIGURACION rows of module ENVIO), which
+// names the send that wrote the file, where from and when; with `digestos`, the rows that
+// describe what the file holds (categories TABLA and DOCUMENTO) stay, to be compared.
+Contenido SinSello(Contenido contenido, bool digestos = false);
+
 // The rows that one holds and the other does not, table by table, readable (UTF-8), at most
 // `maximo` rows of each side per table. Empty when both hold the same rows.
 std::string Diferencias(const Contenido& esperado, const Contenido& obtenido, size_t maximo = 8);
