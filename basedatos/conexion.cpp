@@ -59,6 +59,14 @@ IAttachment* Conexion::atachado() const {
 }
 
 void Conexion::conectar() {
+    abrir(0);
+}
+
+void Conexion::crear(unsigned tamanoPagina) {
+    abrir(tamanoPagina);
+}
+
+void Conexion::abrir(unsigned tamanoPaginaNueva) {
     if (atachado_) return;
     fb::Estado st;
     IXpbBuilder* dpb = fb::Util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
@@ -79,6 +87,11 @@ void Conexion::conectar() {
     dpb->insertBytes(&st, isc_dpb_password, clave.data(), unsigned(clave.size()));
     dpb->insertString(&st, isc_dpb_lc_ctype, "NONE");
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    if (!configuracion_.empty()) dpb->insertString(&st, isc_dpb_config, configuracion_.c_str());
+    if (tamanoPaginaNueva > 0) {
+        dpb->insertInt(&st, isc_dpb_page_size, int(tamanoPaginaNueva));
+        dpb->insertString(&st, isc_dpb_set_db_charset, "NONE");
+    }
     // The handshake with a server that does not answer is bounded; once connected, the
     // watch bounds every call (basedatos/vigilancia.h).
     if (const int espera = EsperaConexion(); espera > 0 && EsRemota(ubicacion_))
@@ -93,8 +106,12 @@ void Conexion::conectar() {
     } retomar;
     PausaDePrueba("conexion");
     try {
-        atachado_ = proveedor->attachDatabase(&st, ubicacion.c_str(), dpb->getBufferLength(&st),
-                                              dpb->getBuffer(&st));
+        atachado_ =
+            tamanoPaginaNueva > 0
+                ? proveedor->createDatabase(&st, ubicacion.c_str(), dpb->getBufferLength(&st),
+                                            dpb->getBuffer(&st))
+                : proveedor->attachDatabase(&st, ubicacion.c_str(), dpb->getBufferLength(&st),
+                                            dpb->getBuffer(&st));
     } catch (const ErrorBaseDatos& error) {
         throw ErrorConexion(error, nombre_, ubicacion_);
     }

@@ -112,10 +112,16 @@ class Conexion {
     void usuario(std::string valor) { usuario_ = std::move(valor); }
     const std::string& usuario() const { return usuario_; }
     void clave(std::string valor) { clave_ = std::move(valor); }
+    // firebird.conf lines for this connection alone (e.g. "Providers=Engine12": in-process
+    // only, never through a server); empty: none.
+    void configuracion(std::string valor) { configuracion_ = std::move(valor); }
 
     // A connection through a server waits at most the watch's bound for the server's
     // handshake (basedatos/vigilancia.h).
     void conectar();
+    // Creates the database at the location (dialect 3, default character set NONE, pages
+    // of `tamanoPagina` bytes) and stays connected to it.
+    void crear(unsigned tamanoPagina);
     virtual void desconectar();
     bool conectada() const { return atachado_ != nullptr; }
     // From another thread: the operation in progress on the connection fails with the
@@ -144,8 +150,9 @@ class Conexion {
     void liberarSentencias() noexcept;
 
   private:
+    void abrir(unsigned tamanoPaginaNueva);  // 0: attach to an existing database
     void desconectarConexion();
-    std::string nombre_, ubicacion_, usuario_, clave_;
+    std::string nombre_, ubicacion_, usuario_, clave_, configuracion_;
     Vigilada vigilada_;
     Firebird::IAttachment* atachado_ = nullptr;
     // Prepared statements, most recently used first.

@@ -10,6 +10,7 @@
 #include "foundation/ubicaciones.h"
 #include "transfer/copia.h"
 #include "transfer/corrida.h"
+#include "transfer/historial_corrida.h"
 #include "transfer/recorrido.h"
 
 namespace velmora {
@@ -61,6 +62,10 @@ bool CopiarAuditoria(const Consulta& qauditor, ConjuntoEditable& cdestino) {
     return fallo;
 }
 
+void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& instalacion,
+            BitacorasCorrida& bitacoras, HistorialDeCorrida& historial, Progreso& progreso,
+            ResultadoEnvio& resultado);
+
 }  // namespace
 
 ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, Dialogos& dialogos,
@@ -95,13 +100,32 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
     // Read once for the run: a missing setting is said once, not at every line.
     const std::string instalacion = p.instalacion.empty() ? diraplicacion(dialogos) : p.instalacion;
     BitacorasCorrida bitacoras([&instalacion] { return instalacion; }, dialogos);
+    HistorialDeCorrida historial(p, instalacion, bitacoras, "envio",
+                                 p.enLinea ? "en l\xEDnea" : "fuera de l\xEDnea");
+    try {
+        Enviar(p, c, instalacion, bitacoras, historial, progreso, resultado);
+    } catch (const std::exception& error) {
+        historial.fallar(error.what(), resultado.conteo);
+        throw;
+    }
+    return resultado;
+}
+
+namespace {
+
+// The send once it holds its claim, with its logs and its history.
+void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& instalacion,
+            BitacorasCorrida& bitacoras, HistorialDeCorrida& historial, Progreso& progreso,
+            ResultadoEnvio& resultado) {
+    const DatosAcceso& a = p.acceso;
     if (!p.enLinea) {
         const std::string plantilla = ArchivoPlantillaEnvio(instalacion);
         const std::string archivo = ArchivoEnvioLocal(instalacion, p.companiaDestino);
         if (!CopiarArchivo(plantilla, archivo)) {
-            dialogos.mensaje(kSinPlantilla);
+            bitacoras.dialogos().mensaje(kSinPlantilla);
             resultado.sinPlantilla = true;
-            return resultado;
+            historial.fallar(kSinPlantilla, resultado.conteo);
+            return;
         }
         ConectarConClave(c.dbEnvio, UbicacionEnvio(a.servidorDestino, p.companiaDestino),
                          a.usuarioDestino, a.claveDestino);
@@ -137,14 +161,18 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
     recorrido.marcas = &marcas;
     recorrido.marcarAlFinal = !p.enLinea;
     if (!p.enLinea) recorrido.copiarAuditoria = [&] { return CopiarAuditoria(c.qAuditor, c.cDestino); };
+    recorrido.historial = historial.historial();
+    recorrido.copiada = "enviada";
     resultado.conteo = RecorrerDiario(recorrido);
+    historial.terminar(resultado.conteo);
     resultado.conteo.bitacoraIncompleta = bitacoras.incompleta();
 
     c.qAuditor.cerrar();
     progreso.ocultar();
     bitacoras.dialogos().mensaje(
         MensajeConcluido(kConcluido, resultado.conteo, "Enviadas", ArchivoErrores(instalacion)));
-    return resultado;
 }
+
+}  // namespace
 
 }  // namespace velmora

@@ -42,7 +42,8 @@ int RecepcionDesatendida(const std::vector<std::string>& argumentos,
                                         {},
                                         /*reemplazarPorOmision=*/false,
                                         "recibidas",
-                                        Recibir};
+                                        Recibir,
+                                        {}};
     return EjecutarDesatendido(recepcion, argumentos, entorno, salida, salidaErrores, terminal,
                                detencion);
 }

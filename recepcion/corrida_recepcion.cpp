@@ -8,6 +8,7 @@
 #include "recepcion/reglas_recepcion.h"
 #include "transfer/copia.h"
 #include "transfer/corrida.h"
+#include "transfer/historial_corrida.h"
 #include "transfer/recorrido.h"
 
 namespace velmora {
@@ -23,6 +24,10 @@ namespace {
 const char kConcluido[] =
     "Proceso de recepci\xF3n de informaci\xF3n conclu\xED"
     "do.";
+
+void Recibir(const ParametrosRecepcion& p, ComponentesRecepcion& c, const std::string& instalacion,
+             BitacorasCorrida& bitacoras, HistorialDeCorrida& historial, Progreso& progreso,
+             ResultadoRecepcion& resultado);
 
 }  // namespace
 
@@ -49,6 +54,23 @@ ResultadoRecepcion SpeedButton1Click(const ParametrosRecepcion& p, ComponentesRe
     // One reception of a transfer file at a time, held until the run ends.
     const auto reclamo = ReclamarRecepcion(a, p.companiaOrigen, dialogos);
     if (!reclamo) return resultado;
+    HistorialDeCorrida historial(p, instalacion, bitacoras, "recepcion", "");
+    try {
+        Recibir(p, c, instalacion, bitacoras, historial, progreso, resultado);
+    } catch (const std::exception& error) {
+        historial.fallar(error.what(), resultado.conteo);
+        throw;
+    }
+    return resultado;
+}
+
+namespace {
+
+// The reception once it holds its claim, with its logs and its history.
+void Recibir(const ParametrosRecepcion& p, ComponentesRecepcion& c, const std::string& instalacion,
+             BitacorasCorrida& bitacoras, HistorialDeCorrida& historial, Progreso& progreso,
+             ResultadoRecepcion& resultado) {
+    const DatosAcceso& a = p.acceso;
     ConectarConClave(c.dbEnvio, UbicacionCompania(a.servidorDestino, p.companiaDestino),
                      a.usuarioDestino, a.claveDestino);
     c.dbEnvio.esperaBloqueo(p.esperaBloqueo);
@@ -69,14 +91,18 @@ ResultadoRecepcion SpeedButton1Click(const ParametrosRecepcion& p, ComponentesRe
                         p.tipos,    p.prefijo, p.detencion,    bitacoras.dialogos(),
                         progreso,   bitacoras, a.usuarioOrigen};
     recorrido.mostrarFallo = true;
+    recorrido.historial = historial.historial();
+    recorrido.copiada = "recibida";
     resultado.conteo = RecorrerDiario(recorrido);
+    historial.terminar(resultado.conteo);
     resultado.conteo.bitacoraIncompleta = bitacoras.incompleta();
 
     c.qAuditor.cerrar();
     progreso.ocultar();
     bitacoras.dialogos().mensaje(
         MensajeConcluido(kConcluido, resultado.conteo, "Recibidas", ArchivoErrores(instalacion)));
-    return resultado;
 }
+
+}  // namespace
 
 }  // namespace velmora
