@@ -44,6 +44,10 @@ void EncargarseDeLasSenales(void (*retomar)()) {
     retomarSenales = retomar;
 }
 
+void RetomarSenales() noexcept {
+    if (auto retomar = retomarSenales.load()) retomar();
+}
+
 Conexion::Conexion(std::string nombre) : nombre_(std::move(nombre)), vigilada_(nombre_) {}
 
 Conexion::~Conexion() {
@@ -104,7 +108,7 @@ void Conexion::abrir(unsigned tamanoPaginaNueva) {
             if (retomarSenales) retomarSenales();
         }
     } retomar;
-    PausaDePrueba("conexion");
+    PausaDePrueba(pausaConexion_);
     try {
         atachado_ =
             tamanoPaginaNueva > 0
@@ -125,7 +129,7 @@ void Conexion::desconectar() {
 void Conexion::desconectarConexion() {
     liberarSentencias();
     if (!atachado_) return;
-    PausaDePrueba("liberacion");
+    PausaDePrueba(pausaLiberacion_);
     fb::Ref<IAttachment> a(std::exchange(atachado_, nullptr));
     struct Dejar {  // out of the watch whatever the detach does
         Vigilada& v;

@@ -112,6 +112,12 @@ class Conexion {
     void usuario(std::string valor) { usuario_ = std::move(valor); }
     const std::string& usuario() const { return usuario_; }
     void clave(std::string valor) { clave_ = std::move(valor); }
+    // The names of the tests' pauses (basedatos/pausa_prueba.h) at this connection's attach
+    // and detach; "conexion" and "liberacion" unless given others.
+    void pausasDePrueba(const char* conexion, const char* liberacion) {
+        pausaConexion_ = conexion;
+        pausaLiberacion_ = liberacion;
+    }
     // firebird.conf lines for this connection alone (e.g. "Providers=Engine12": in-process
     // only, never through a server); empty: none.
     void configuracion(std::string valor) { configuracion_ = std::move(valor); }
@@ -153,6 +159,8 @@ class Conexion {
     void abrir(unsigned tamanoPaginaNueva);  // 0: attach to an existing database
     void desconectarConexion();
     std::string nombre_, ubicacion_, usuario_, clave_, configuracion_;
+    const char* pausaConexion_ = "conexion";
+    const char* pausaLiberacion_ = "liberacion";
     Vigilada vigilada_;
     Firebird::IAttachment* atachado_ = nullptr;
     // Prepared statements, most recently used first.
@@ -172,6 +180,9 @@ class Consulta;
 // signal is refused from then on, and `retomar` puts the program's handlers back after every
 // connection attempt.
 void EncargarseDeLasSenales(void (*retomar)());
+// Puts the program's handlers back now (when it handles the signals): the embedded engine
+// may take the signals again at other calls than a connection attempt.
+void RetomarSenales() noexcept;
 
 // Transaction options: read committed (record version), read-write, waiting for another
 // user's lock at most `esperaSegundos` (0: without end; below 0: not at all).

@@ -628,6 +628,9 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
     if (corridaHistorial != 0 && !AnotarEstadoSalida(instalacion, corridaHistorial, estado))
         consola.nota(programa.nombre + ": no se pudo anotar el estado de salida en el historial " +
                      Utf8DeWindows1252(AWindows1252(RutaLocal(ArchivoHistorial(instalacion)))));
+    // A signal during that write ends the program with its status too.
+    if (detencion && detencion->solicitada() && detencion->senal() > 0)
+        return EstadoSalidaSenal(detencion->senal());
     return estado;
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/historial.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +244,7 @@ class Abierto {
         sesion_.clave("");
         // Always in this process: a held file must not send the client on to a server.
         sesion_.configuracion("Providers=Engine12");
+        sesion_.pausasDePrueba("historial_conexion", "historial_liberacion");
         const auto limite = Cronometro::now() + kEsperaArchivo;
         while (true) {
             const bool existe = ::access(ruta.constData(), F_OK) == 0;
@@ -316,6 +318,25 @@ class Abierto {
     }
 
   private:
+    // SIGINT and SIGTERM wait while the history is open, and the program's handlers are put
+    // back before they are let through: the embedded engine takes the signals for itself as
+    // it works, and a signal that reached its handler would shut the engine down under the
+    // history's detach, which then never returns. The engine's threads started meanwhile
+    // keep them blocked.
+    struct SinSenales {
+        SinSenales() {
+            sigset_t senales;
+            sigemptyset(&senales);
+            sigaddset(&senales, SIGINT);
+            sigaddset(&senales, SIGTERM);
+            pthread_sigmask(SIG_BLOCK, &senales, &anteriores);
+        }
+        ~SinSenales() {
+            RetomarSenales();
+            pthread_sigmask(SIG_SETMASK, &anteriores, nullptr);
+        }
+        sigset_t anteriores;
+    } sinSenales_;
     SesionOrigen sesion_{"Historial"};
     Transaccion transaccion_{sesion_, "TrHistorial",
                              OpcionesLecturaConfirmada(int(kEsperaArchivo.count()))};
