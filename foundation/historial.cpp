@@ -444,26 +444,12 @@ void Historial::empezar(CorridaHistorial corrida) {
     corrida_.id = 0;
     corrida_.inicio = Ahora();
     corrida_.estado = FinCorrida::EnCurso;
-    intentar([&] {
-        Abierto h;
-        h.abrir(instalacion_, true);
-        h.exigirTablas();
-        const QDateTime limite = QDateTime::currentDateTime().addDays(-dias_);
-        h.ejecutar(sql::Borrar(limite.toString("yyyy-MM-dd HH:mm:ss").toStdString()));
-        const int64_t id = h.valor(sql::kSiguienteId).comoEntero();
-        CorridaHistorial fila = corrida_;
-        fila.id = id;
-        h.ejecutar(sql::InsertarCorrida(fila));
-        h.confirmar();
-        corrida_.id = id;
-    });
-    if (corrida_.id == 0) fallido_ = true;
+    empezado_ = true;
     ultimaEscritura_ = MilisegundosAhora();
 }
 
 void Historial::anotar(EntradaHistorial entrada) {
     if (!activo()) return;
-    entrada.corrida = corrida_.id;
     retenidas_.push_back({std::move(entrada), ++orden_, false});
 }
 
@@ -481,25 +467,38 @@ void Historial::corregir(const EntradaHistorial& entrada) {
         retenida->motivo = entrada.motivo;
         return;
     }
-    EntradaHistorial e = entrada;
-    e.corrida = corrida_.id;
-    retenidas_.push_back({std::move(e), 0, true});
+    retenidas_.push_back({entrada, 0, true});
 }
 
 void Historial::grupoHecho() {
     if (!activo() || retenidas_.empty()) return;
     if (MilisegundosAhora() - ultimaEscritura_ < kEspacioEscriturasMs) return;
-    escribir();
+    escribir(false);
 }
 
-void Historial::escribir() {
-    if (!activo() || retenidas_.empty()) return;
+void Historial::escribir(bool final) {
+    if (!activo()) return;
     intentar([&] {
         Abierto h;
         h.abrir(instalacion_, true);
-        for (const Retenida& r : retenidas_)
+        // The run's own row goes with its first write ("en curso" until its end): a run
+        // shorter than the spacing of the writes opens the history once.
+        if (corrida_.id == 0) {
+            h.exigirTablas();
+            const QDateTime limite = QDateTime::currentDateTime().addDays(-dias_);
+            h.ejecutar(sql::Borrar(limite.toString("yyyy-MM-dd HH:mm:ss").toStdString()));
+            CorridaHistorial fila = corrida_;
+            fila.id = h.valor(sql::kSiguienteId).comoEntero();
+            fila.estado = FinCorrida::EnCurso;
+            h.ejecutar(sql::InsertarCorrida(fila));
+            corrida_.id = fila.id;
+        }
+        for (Retenida& r : retenidas_) {
+            r.entrada.corrida = corrida_.id;
             h.ejecutar(r.correccion ? sql::CorregirEntrada(r.entrada)
                                     : sql::InsertarEntrada(r.entrada, r.orden));
+        }
+        if (final) h.ejecutar(sql::TerminarCorrida(corrida_));
         h.confirmar();
         retenidas_.clear();
     });
@@ -517,16 +516,9 @@ void Historial::terminar(FinCorrida fin, const std::string& motivo, int visitada
     corrida_.fallidas = fallidas;
     corrida_.noSeleccionadas = noSeleccionadas;
     corrida_.omitidas = omitidas;
-    intentar([&] {
-        Abierto h;
-        h.abrir(instalacion_, true);
-        for (const Retenida& r : retenidas_)
-            h.ejecutar(r.correccion ? sql::CorregirEntrada(r.entrada)
-                                    : sql::InsertarEntrada(r.entrada, r.orden));
-        h.ejecutar(sql::TerminarCorrida(corrida_));
-        h.confirmar();
-        retenidas_.clear();
-    });
+    escribir(true);
+    // Written once: a later call (an error after the end) changes nothing.
+    empezado_ = false;
 }
 
 bool CrearHistorial(const std::string& instalacion) noexcept {

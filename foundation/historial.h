@@ -82,8 +82,9 @@ class Historial {
     Historial(const Historial&) = delete;
     Historial& operator=(const Historial&) = delete;
 
-    // Creates the file where it is missing, deletes the runs past their time, and writes the
-    // run as "en curso" (its `inicio` is now). Its id is the corrida's from then on.
+    // The run begins now (its `inicio`). Its first write creates the file where it is
+    // missing, deletes the runs past their time and writes the run as "en curso"; its id is
+    // the corrida's from then on (0 before).
     void empezar(CorridaHistorial corrida);
     int64_t id() const { return corrida_.id; }
     const CorridaHistorial& corrida() const { return corrida_; }
@@ -106,10 +107,11 @@ class Historial {
 
     // Some write failed: the history of this run is incomplete.
     bool fallido() const { return fallido_; }
-    bool activo() const { return corrida_.id != 0 && !fallido_; }
+    bool activo() const { return empezado_ && !fallido_; }
 
   private:
-    void escribir();
+    // What is held; `final`: and the run's end.
+    void escribir(bool final);
     template <class F>
     void intentar(F&& trabajo) noexcept;
 
@@ -126,6 +128,7 @@ class Historial {
     int orden_ = 0;
     int64_t ultimaEscritura_ = 0;  // steady clock, milliseconds
     bool fallido_ = false;
+    bool empezado_ = false;
 };
 
 // Lays out the history where it is missing, as a run's start would. False when it cannot.

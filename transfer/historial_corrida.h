@@ -25,6 +25,11 @@ class HistorialDeCorrida {
     Historial* historial() {
         return historial_ && historial_->activo() ? historial_.get() : nullptr;
     }
+    // What the run knows of the seal of the transfer file it writes or reads, written with
+    // the run's end.
+    void sello(const SelloHistorial& sello) {
+        if (historial_) historial_->sello(sello);
+    }
     // The run ended: stopped, with a lost connection (an error), or finished.
     void terminar(ConteoRecorrido& conteo);
     // The run ended on an error that leaves it.
@@ -32,6 +37,7 @@ class HistorialDeCorrida {
 
   private:
     std::unique_ptr<Historial> historial_;
+    int64_t* corridaHistorial_ = nullptr;
 };
 
 // The run's choices as the history writes them.
