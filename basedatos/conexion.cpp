@@ -44,6 +44,10 @@ void EncargarseDeLasSenales(void (*retomar)()) {
     retomarSenales = retomar;
 }
 
+void RetomarSenales() noexcept {
+    if (auto retomar = retomarSenales.load()) retomar();
+}
+
 Conexion::Conexion(std::string nombre) : nombre_(std::move(nombre)), vigilada_(nombre_) {}
 
 Conexion::~Conexion() {
@@ -59,6 +63,14 @@ IAttachment* Conexion::atachado() const {
 }
 
 void Conexion::conectar() {
+    abrir(0);
+}
+
+void Conexion::crear(unsigned tamanoPagina) {
+    abrir(tamanoPagina);
+}
+
+void Conexion::abrir(unsigned tamanoPaginaNueva) {
     if (atachado_) return;
     fb::Estado st;
     IXpbBuilder* dpb = fb::Util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
@@ -79,6 +91,11 @@ void Conexion::conectar() {
     dpb->insertBytes(&st, isc_dpb_password, clave.data(), unsigned(clave.size()));
     dpb->insertString(&st, isc_dpb_lc_ctype, "NONE");
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    if (!configuracion_.empty()) dpb->insertString(&st, isc_dpb_config, configuracion_.c_str());
+    if (tamanoPaginaNueva > 0) {
+        dpb->insertInt(&st, isc_dpb_page_size, int(tamanoPaginaNueva));
+        dpb->insertString(&st, isc_dpb_set_db_charset, "NONE");
+    }
     // The handshake with a server that does not answer is bounded; once connected, the
     // watch bounds every call (basedatos/vigilancia.h).
     if (const int espera = EsperaConexion(); espera > 0 && EsRemota(ubicacion_))
@@ -91,10 +108,14 @@ void Conexion::conectar() {
             if (retomarSenales) retomarSenales();
         }
     } retomar;
-    PausaDePrueba("conexion");
+    PausaDePrueba(pausaConexion_);
     try {
-        atachado_ = proveedor->attachDatabase(&st, ubicacion.c_str(), dpb->getBufferLength(&st),
-                                              dpb->getBuffer(&st));
+        atachado_ =
+            tamanoPaginaNueva > 0
+                ? proveedor->createDatabase(&st, ubicacion.c_str(), dpb->getBufferLength(&st),
+                                            dpb->getBuffer(&st))
+                : proveedor->attachDatabase(&st, ubicacion.c_str(), dpb->getBufferLength(&st),
+                                            dpb->getBuffer(&st));
     } catch (const ErrorBaseDatos& error) {
         throw ErrorConexion(error, nombre_, ubicacion_);
     }
@@ -108,7 +129,7 @@ void Conexion::desconectar() {
 void Conexion::desconectarConexion() {
     liberarSentencias();
     if (!atachado_) return;
-    PausaDePrueba("liberacion");
+    PausaDePrueba(pausaLiberacion_);
     fb::Ref<IAttachment> a(std::exchange(atachado_, nullptr));
     struct Dejar {  // out of the watch whatever the detach does
         Vigilada& v;

@@ -112,10 +112,22 @@ class Conexion {
     void usuario(std::string valor) { usuario_ = std::move(valor); }
     const std::string& usuario() const { return usuario_; }
     void clave(std::string valor) { clave_ = std::move(valor); }
+    // The names of the tests' pauses (basedatos/pausa_prueba.h) at this connection's attach
+    // and detach; "conexion" and "liberacion" unless given others.
+    void pausasDePrueba(const char* conexion, const char* liberacion) {
+        pausaConexion_ = conexion;
+        pausaLiberacion_ = liberacion;
+    }
+    // firebird.conf lines for this connection alone (e.g. "Providers=Engine12": in-process
+    // only, never through a server); empty: none.
+    void configuracion(std::string valor) { configuracion_ = std::move(valor); }
 
     // A connection through a server waits at most the watch's bound for the server's
     // handshake (basedatos/vigilancia.h).
     void conectar();
+    // Creates the database at the location (dialect 3, default character set NONE, pages
+    // of `tamanoPagina` bytes) and stays connected to it.
+    void crear(unsigned tamanoPagina);
     virtual void desconectar();
     bool conectada() const { return atachado_ != nullptr; }
     // From another thread: the operation in progress on the connection fails with the
@@ -144,8 +156,11 @@ class Conexion {
     void liberarSentencias() noexcept;
 
   private:
+    void abrir(unsigned tamanoPaginaNueva);  // 0: attach to an existing database
     void desconectarConexion();
-    std::string nombre_, ubicacion_, usuario_, clave_;
+    std::string nombre_, ubicacion_, usuario_, clave_, configuracion_;
+    const char* pausaConexion_ = "conexion";
+    const char* pausaLiberacion_ = "liberacion";
     Vigilada vigilada_;
     Firebird::IAttachment* atachado_ = nullptr;
     // Prepared statements, most recently used first.
@@ -165,6 +180,9 @@ class Consulta;
 // signal is refused from then on, and `retomar` puts the program's handlers back after every
 // connection attempt.
 void EncargarseDeLasSenales(void (*retomar)());
+// Puts the program's handlers back now (when it handles the signals): the embedded engine
+// may take the signals again at other calls than a connection attempt.
+void RetomarSenales() noexcept;
 
 // Transaction options: read committed (record version), read-write, waiting for another
 // user's lock at most `esperaSegundos` (0: without end; below 0: not at all).

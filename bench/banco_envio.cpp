@@ -13,6 +13,7 @@
 int main(int argc, char** argv) {
     using namespace velmora::banco;
     const Opciones o = LeerOpciones(Programa::Envio, argc, argv);
+    HistorialEnCorridas(o.historial);
     Encabezado(Programa::Envio, argc, argv);
     try {
         if (o.pasos)

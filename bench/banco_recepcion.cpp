@@ -11,6 +11,7 @@
 int main(int argc, char** argv) {
     using namespace velmora::banco;
     const Opciones o = LeerOpciones(Programa::Recepcion, argc, argv);
+    HistorialEnCorridas(o.historial);
     Encabezado(Programa::Recepcion, argc, argv);
     try {
         if (o.barrido)

@@ -11,6 +11,7 @@
 #include "envio/corrida_envio.h"
 #include "foundation/clave.h"
 #include "foundation/errores.h"
+#include "foundation/historial.h"
 #include "recepcion/corrida_recepcion.h"
 #include "tests/soporte/dialogos_grabados.h"
 
@@ -178,6 +179,13 @@ void VerificarRecepcion(const Lote& l, const std::string& destino, Medida& m) {
                       std::to_string(l.referencias()) + " receipt references resolved");
 }
 
+bool historialEnCorridas = true;
+
+// The installation's history laid out, untimed, where the runs keep one.
+void PrepararHistorial(const prueba::Instalacion& inst) {
+    if (historialEnCorridas) CrearHistorial(inst.raiz());
+}
+
 // The send run with the window's defaults; not timed here.
 ResultadoEnvio Enviar(const prueba::Instalacion& inst, prueba::Acceso acceso, bool enLinea,
                       const std::vector<TipoDocumento>& tipos, DialogosGrabados& dialogos,
@@ -193,6 +201,7 @@ ResultadoEnvio Enviar(const prueba::Instalacion& inst, prueba::Acceso acceso, bo
     p.acceso = DatosDe(inst, acceso);
     p.enLinea = enLinea;
     p.tipos = tipos;
+    p.historial = historialEnCorridas;
     SinProgreso progreso;
     if (cronometro) cronometro->iniciar();
     ResultadoEnvio r;
@@ -209,9 +218,14 @@ ResultadoEnvio Enviar(const prueba::Instalacion& inst, prueba::Acceso acceso, bo
 
 }  // namespace
 
+void HistorialEnCorridas(bool historial) {
+    historialEnCorridas = historial;
+}
+
 Medida MedirEnvio(const ConfiguracionEnvio& c) {
     prueba::Instalacion inst;
     inst.registrar({inst.servidor(c.acceso)});
+    PrepararHistorial(inst);
     Llenar(inst, c.acceso, c.lote);
     return EnHijo(inst, [&] {
         const std::string destino = c.enLinea ? inst.compania(c.acceso, "002")
@@ -276,6 +290,7 @@ Medida PrepararArchivo(const Lote& lote, const std::string& ruta) {
 Medida MedirRecepcion(const ConfiguracionRecepcion& c) {
     prueba::Instalacion inst;
     inst.registrar({inst.servidor(c.acceso)});
+    PrepararHistorial(inst);
     CopiarAbierto(c.archivo, inst.ruta("datos/001/envio.fdb"));
     return EnHijo(inst, [&] {
         const std::string destino = inst.compania(c.acceso, "002");
@@ -291,6 +306,7 @@ Medida MedirRecepcion(const ConfiguracionRecepcion& c) {
             p.companiaDestino = "002";
             p.acceso = DatosDe(inst, c.acceso);
             p.tipos = Tipos(inst, c.acceso, c.lote);
+            p.historial = historialEnCorridas;
             SinProgreso progreso;
             reloj.iniciar();
             ResultadoRecepcion r;

@@ -34,6 +34,11 @@ struct ConfiguracionEnvio {
     Agrupacion grupo;  // of the floor per group
 };
 
+// Whether the measured runs keep their history (on unless turned off); the installation's
+// history file is laid out before the timing, as any run after an installation's first finds
+// it.
+void HistorialEnCorridas(bool historial);
+
 // Sends the workload from company 001 to 002 of a fresh installation with the window's
 // defaults (everything unsent, replace on), timed from the click to the release of both
 // sessions, and checks the target and the marks.

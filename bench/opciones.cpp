@@ -19,7 +19,7 @@ namespace {
         "%s\nusage: %s [-d DOCUMENTS] [-k DETAILS] [--carga facturas|mixta|sin-manejador]\n",
         problema.c_str(), NombrePrograma(programa));
     std::fprintf(stderr, "         [--acceso servidor|embebido|ambos] [-r REPETITIONS]\n");
-    std::fprintf(stderr, "         [--escala [--entradas N1,N2,...]] [--memoria]\n");
+    std::fprintf(stderr, "         [--escala [--entradas N1,N2,...]] [--memoria] [--sin-historial]\n");
     std::fprintf(stderr,
                  "         [--solo corrida|piso|piso-grupo|piso-entrada|piso-aplicacion]\n");
     std::fprintf(stderr, "         [--barrido [--grupos N1,N2,...] [--duraciones MS1,MS2,...]]\n");
@@ -30,7 +30,9 @@ namespace {
                  "  100,000 entries. --memoria (takes long, not for CI): the run's peak memory at\n"
                  "  10,000 and 500,000 entries embedded, and their ratio (goal <= 1.10).\n"
                  "  --barrido: the floor per group at each size (--grupos, default\n"
-                 "  16,32,64,128) and age (--duraciones, ms, default 250,1000) of a group.\n");
+                 "  16,32,64,128) and age (--duraciones, ms, default 250,1000) of a group.\n"
+                 "  --sin-historial: the runs keep no history (HISTORIAL.FDB), to compare the\n"
+                 "  lines with those of a measurement with it.\n");
     std::exit(2);
 }
 
@@ -117,6 +119,8 @@ Opciones LeerOpciones(Programa programa, int argc, char** argv) {
             tamanos = true;
         } else if (a == "--memoria") {
             o.memoria = true;
+        } else if (a == "--sin-historial") {
+            o.historial = false;
         } else if (a == "--barrido") {
             o.barrido = true;
         } else if (a == "--grupos") {

@@ -29,6 +29,8 @@ struct Opciones {
     std::vector<int> duracionesMs = {250, 1000};
     // --memoria: the run's peak memory at 10,000 and 500,000 entries, embedded.
     bool memoria = false;
+    // --sin-historial: the runs keep no history, to weigh what it costs.
+    bool historial = true;
 };
 
 // Reads the options; prints the usage and ends the program on a bad one.

@@ -12,10 +12,13 @@
 
 #include <signal.h>
 
+#include <QDateTime>
+
 #include "basedatos/sesion.h"
 #include "basedatos/texto.h"
 #include "basedatos/vigilancia.h"
 #include "foundation/errores.h"
+#include "foundation/historial.h"
 #include "foundation/inicio_sesion.h"
 #include "foundation/ubicaciones.h"
 
@@ -377,7 +380,7 @@ void ExigirCompania(SesionOrigen& general, const std::string& codigo, const char
 
 int Correr(const ProgramaDesatendido& programa, const Opciones& o, const Credenciales& cr,
            const std::string& instalacion, Consola& consola, FinAntesDeLaCorrida& fin,
-           SolicitudDetencion* detencion) {
+           SolicitudDetencion* detencion, int64_t& corridaHistorial) {
     // Every call to a server from here on, the sign-in's included, is bounded.
     ConfigurarEsperaRed(o.esperaRed, o.esperaBloqueo);
     CorridaDesatendida c;
@@ -416,6 +419,8 @@ int Correr(const ProgramaDesatendido& programa, const Opciones& o, const Credenc
     c.instalacion = instalacion;
     c.esperaBloqueo = o.esperaBloqueo;
     c.detencion = detencion;
+    c.modo = "desatendido";
+    c.corridaHistorial = &corridaHistorial;
 
     const ResultadoDesatendido r = programa.correr(c, consola, consola);
     fin.iniciar();
@@ -430,7 +435,63 @@ int Correr(const ProgramaDesatendido& programa, const Opciones& o, const Credenc
     if (detencion && detencion->solicitada() && detencion->senal() > 0)
         return EstadoSalidaSenal(detencion->senal());
     if (n.interrumpido || !n.conexionPerdida.empty()) return kErrorDetenido;
-    return n.fallidas > 0 || n.bitacoraIncompleta ? kConFallas : kSinFallas;
+    return n.fallidas > 0 || n.bitacoraIncompleta || n.historialIncompleto ? kConFallas
+                                                                           : kSinFallas;
+}
+
+// An error of the arguments found once the run began (a type that --tipos names and the
+// installation lacks): said as the command line's own errors are.
+int ErrorDeArgumentos(const ProgramaDesatendido& programa, const ErrorArgumentos& e,
+                      Consola& consola) {
+    consola.nota(programa.nombre + ": " + e.mensaje);
+    consola.nota("Vea las opciones con: " + programa.nombre + " --desatendido --help");
+    return kErrorDetenido;
+}
+
+// The first line of a run's output: when, which program in which mode, from where to where
+// (the server entries and companies as given).
+std::string Encabezado(const ProgramaDesatendido& programa, const Opciones& o) {
+    const std::string ahora =
+        QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
+    std::string modo = "desatendido";
+    if (programa.modo) {
+        const std::string propio = programa.modo(o.propias);
+        if (!propio.empty()) modo += ", " + propio;
+    }
+    return ahora + " " + programa.nombre + " (" + modo + "): origen " + o.posicionales[0] + " " +
+           o.posicionales[1] + ", destino " + o.posicionales[2] + " " + o.posicionales[3];
+}
+
+// The run and what ends it, from the sign-in on; the exit status.
+int Ejecutar(const ProgramaDesatendido& programa, const Opciones& o, const Credenciales& cr,
+             const std::string& instalacion, Consola& consola, FinAntesDeLaCorrida& fin,
+             SolicitudDetencion* detencion, int64_t& corridaHistorial) {
+    try {
+        const int estado =
+            Correr(programa, o, cr, instalacion, consola, fin, detencion, corridaHistorial);
+        // The sign-in's sessions went last: a signal during their release counts too.
+        if (detencion && detencion->solicitada() && detencion->senal() > 0)
+            return EstadoSalidaSenal(detencion->senal());
+        return estado;
+    } catch (const ErrorArgumentos& e) {
+        consola.ocultar();
+        return ErrorDeArgumentos(programa, e, consola);
+    } catch (const CompaniaDesconocida& e) {
+        consola.ocultar();
+        consola.nota(e.mensaje);
+    } catch (const ErrorConexion& e) {
+        consola.ocultar();
+        consola.nota(programa.nombre + ": no se pudo conectar con el " + LadoSesion(e.sesion()) +
+                     " (" + Utf8DeWindows1252(e.ubicacion()) + ")");
+        ENoManejada(e, consola);
+    } catch (const std::exception& e) {
+        consola.ocultar();
+        ENoManejada(e, consola);
+    } catch (...) {
+        consola.ocultar();
+        consola.mensaje(TextoErrorNoManejado("unknown error"));
+    }
+    return kErrorDetenido;
 }
 
 // The installation folder of the run: --instalacion, else the settings. Empty when neither
@@ -494,7 +555,13 @@ std::string UsoDesatendido(const std::string& programa, const std::string& descr
            "Estado de salida: 0 sin documentos fallidos, 1 con documentos fallidos o si no\n"
            "se pudo escribir una bitácora, 2 si se detuvo por un error, por una conexión\n"
            "perdida o porque los argumentos son incorrectos, 130 si lo detuvo SIGINT, 143 si\n"
-           "lo detuvo SIGTERM.\n";
+           "lo detuvo SIGTERM.\n\n"
+           "Historial de las corridas: " +
+           programa + " --historial [opciones] (" + programa + " --historial --help).\n";
+}
+
+bool FechaDeLineaDeComandos(const std::string& texto) {
+    return FechaValida(texto);
 }
 
 std::map<std::string, std::string> EntornoDelProceso() {
@@ -551,32 +618,20 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
 
     const Credenciales credenciales = LeerCredenciales(entorno);
     Consola consola(salidaErrores, terminal, o.continuarAlFallar, programa.nombre);
+    // Runs appended to one file are told apart by their first line.
+    consola.nota(Encabezado(programa, o));
     consola.nota(programa.nombre + ": " + credenciales.nota);
-    try {
-        const int estado = Correr(programa, o, credenciales, instalacion, consola, fin, detencion);
-        // The sign-in's sessions went last: a signal during their release counts too.
-        if (detencion && detencion->solicitada() && detencion->senal() > 0)
-            return EstadoSalidaSenal(detencion->senal());
-        return estado;
-    } catch (const ErrorArgumentos& e) {
-        consola.ocultar();
-        return errorArgumentos(e);
-    } catch (const CompaniaDesconocida& e) {
-        consola.ocultar();
-        consola.nota(e.mensaje);
-    } catch (const ErrorConexion& e) {
-        consola.ocultar();
-        consola.nota(programa.nombre + ": no se pudo conectar con el " + LadoSesion(e.sesion()) +
-                     " (" + Utf8DeWindows1252(e.ubicacion()) + ")");
-        ENoManejada(e, consola);
-    } catch (const std::exception& e) {
-        consola.ocultar();
-        ENoManejada(e, consola);
-    } catch (...) {
-        consola.ocultar();
-        consola.mensaje(TextoErrorNoManejado("unknown error"));
-    }
-    return kErrorDetenido;
+    int64_t corridaHistorial = 0;
+    const int estado =
+        Ejecutar(programa, o, credenciales, instalacion, consola, fin, detencion, corridaHistorial);
+    // The run's history gets the exit status, which only the end of the run tells.
+    if (corridaHistorial != 0 && !AnotarEstadoSalida(instalacion, corridaHistorial, estado))
+        consola.nota(programa.nombre + ": no se pudo anotar el estado de salida en el historial " +
+                     Utf8DeWindows1252(AWindows1252(RutaLocal(ArchivoHistorial(instalacion)))));
+    // A signal during that write ends the program with its status too.
+    if (detencion && detencion->solicitada() && detencion->senal() > 0)
+        return EstadoSalidaSenal(detencion->senal());
+    return estado;
 }
 
 }  // namespace velmora

@@ -49,6 +49,9 @@ struct ProgramaDesatendido {
     std::string correctas;             // what the summary calls the copied entries
     // The program's run with its own components; errors that leave it are the caller's.
     std::function<ResultadoDesatendido(const CorridaDesatendida&, Dialogos&, Progreso&)> correr;
+    // The program's mode for the first line of the output, from its own options given
+    // (the sender's "en línea" or "fuera de línea"); none: nothing beyond "desatendido".
+    std::function<std::string(const std::vector<std::string>& propias)> modo;
 };
 
 // A program's run as its `correr`: the run's own values `p` take the command line's in place
@@ -87,6 +90,9 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
                         const std::map<std::string, std::string>& entorno, std::ostream& salida,
                         std::ostream& salidaErrores, bool terminal,
                         SolicitudDetencion* detencion = nullptr);
+
+// A date as the command line takes it: exactly YYYY-MM-DD, and a day that exists.
+bool FechaDeLineaDeComandos(const std::string& texto);
 
 // The variables of this process's environment, for EjecutarDesatendido.
 std::map<std::string, std::string> EntornoDelProceso();

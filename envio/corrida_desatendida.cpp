@@ -44,7 +44,14 @@ int EnvioDesatendido(const std::vector<std::string>& argumentos,
                                     {{"--en-linea", "--fuera-de-linea"}},
                                     /*reemplazarPorOmision=*/true,
                                     "enviadas",
-                                    Enviar};
+                                    Enviar,
+                                    [](const std::vector<std::string>& propias) {
+                                        const bool enLinea =
+                                            std::find(propias.begin(), propias.end(),
+                                                      "--en-linea") != propias.end();
+                                        return std::string(enLinea ? "en línea"
+                                                                   : "fuera de línea");
+                                    }};
     return EjecutarDesatendido(envio, argumentos, entorno, salida, salidaErrores, terminal,
                                detencion);
 }

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "basedatos/sql.h"
 #include "foundation/bitacora.h"
 #include "foundation/diario.h"
+#include "foundation/historial.h"
 #include "foundation/inicio_sesion.h"
 #include "foundation/reclamo.h"
 #include "foundation/ubicaciones.h"
 #include "transfer/copia.h"
 #include "transfer/corrida.h"
+#include "transfer/historial_corrida.h"
 #include "transfer/recorrido.h"
 #include "transfer/sello.h"
 
@@ -107,6 +111,39 @@ void Desmarcar(ComponentesEnvio& c, const std::vector<int64_t>& ids, int esperaB
     }
 }
 
+// Whether a destination received the send of that id: the run's answer when it has one,
+// else this installation's history; a history that cannot be read knows of no reception.
+std::function<bool(const std::string&)> RecibidoSegun(const ParametrosEnvio& p,
+                                                      const std::string& instalacion) {
+    if (p.archivoRecibido) return p.archivoRecibido;
+    return [instalacion, destino = p.companiaDestino](const std::string& idEnvio) {
+        try {
+            return RecibidoAntes(instalacion, idEnvio, destino);
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+}
+
+// The next number of the sends from this origin to this destination, after the history's
+// last; none when the history cannot be read.
+std::optional<int64_t> SiguienteSecuencia(const ParametrosEnvio& p,
+                                          const std::string& instalacion) {
+    try {
+        return UltimaSecuencia(instalacion, p.companiaOrigen, p.companiaDestino) + 1;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The seal as the run's history keeps it.
+SelloHistorial SelloDe(const sello::EnCurso& marca, const std::string& estado) {
+    const std::string numero = marca.secuencia ? std::to_string(*marca.secuencia) : "";
+    return {marca.id, numero,
+            "env\xEDo" + (numero.empty() ? "" : " n.\xBA " + numero) + " de " +
+                marca.companiaOrigen + " para " + marca.companiaDestino + ", " + estado};
+}
+
 // Before the template is laid over an earlier transfer file of the same destination, what
 // that file holds must not be lost: a file that this origin sealed and that no destination is
 // known to have received gives its entries back to unsent, so that this file carries them
@@ -116,7 +153,9 @@ void Desmarcar(ComponentesEnvio& c, const std::vector<int64_t>& ids, int esperaB
 // `detener` when the file could be neither read back nor kept aside.
 std::string ResolverArchivoAnterior(const ParametrosEnvio& p, ComponentesEnvio& c,
                                     const std::string& archivo, const std::string& ubicacion,
-                                    const std::string& baseOrigen, bool& detener) {
+                                    const std::string& baseOrigen,
+                                    const std::function<bool(const std::string&)>& recibidoAntes,
+                                    bool& detener) {
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::path(RutaLocal(archivo).toStdU16String()), error))
         return {};
@@ -130,7 +169,7 @@ std::string ResolverArchivoAnterior(const ParametrosEnvio& p, ComponentesEnvio& 
         const sello::EnCurso& m = lectura->enCurso;
         if (lectura->estado == sello::Estado::Sellado && m.companiaOrigen == p.companiaOrigen &&
             MismaUbicacion(m.baseOrigen, baseOrigen)) {
-            recibido = p.archivoRecibido && p.archivoRecibido(m.id);
+            recibido = recibidoAntes(m.id);
             if (!recibido) ids = IdsDelArchivo(c.trsello);
         }
         c.trsello.confirmar();
@@ -182,6 +221,10 @@ sello::Termino TerminoDe(FinRecorrido fin) {
     return sello::Termino::Terminado;
 }
 
+void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& instalacion,
+            BitacorasCorrida& bitacoras, HistorialDeCorrida& historial, Progreso& progreso,
+            ResultadoEnvio& resultado);
+
 }  // namespace
 
 ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, Dialogos& dialogos,
@@ -217,31 +260,54 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
     // Read once for the run: a missing setting is said once, not at every line.
     const std::string instalacion = p.instalacion.empty() ? diraplicacion(dialogos) : p.instalacion;
     BitacorasCorrida bitacoras([&instalacion] { return instalacion; }, dialogos);
+    HistorialDeCorrida historial(p, instalacion, bitacoras, "envio",
+                                 p.enLinea ? "en l\xEDnea" : "fuera de l\xEDnea");
+    try {
+        Enviar(p, c, instalacion, bitacoras, historial, progreso, resultado);
+    } catch (const std::exception& error) {
+        historial.fallar(error.what(), resultado.conteo);
+        throw;
+    }
+    return resultado;
+}
+
+namespace {
+
+// The send once it holds its claim, with its logs and its history.
+void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& instalacion,
+            BitacorasCorrida& bitacoras, HistorialDeCorrida& historial, Progreso& progreso,
+            ResultadoEnvio& resultado) {
+    const DatosAcceso& a = p.acceso;
     // What became of an earlier transfer file, for the closing message.
     std::string anterior;
+    sello::EnCurso marca;  // offline, the file's first mark
     if (!p.enLinea) {
         const std::string plantilla = ArchivoPlantillaEnvio(instalacion);
         const std::string archivo = ArchivoEnvioLocal(instalacion, p.companiaDestino);
         const std::string ubicacion = UbicacionEnvio(a.servidorDestino, p.companiaDestino);
         const std::string baseOrigen = UbicacionCompania(a.servidorOrigen, p.companiaOrigen);
         bool detener = false;
-        anterior = ResolverArchivoAnterior(p, c, archivo, ubicacion, baseOrigen, detener);
+        anterior = ResolverArchivoAnterior(p, c, archivo, ubicacion, baseOrigen,
+                                           RecibidoSegun(p, instalacion), detener);
         if (detener) {
-            dialogos.mensaje(anterior);
-            return resultado;
+            bitacoras.dialogos().mensaje(anterior);
+            historial.fallar(anterior, resultado.conteo);
+            return;
         }
         if (!CopiarArchivo(plantilla, archivo)) {
-            dialogos.mensaje(kSinPlantilla);
+            bitacoras.dialogos().mensaje(kSinPlantilla);
             resultado.sinPlantilla = true;
-            return resultado;
+            historial.fallar(kSinPlantilla, resultado.conteo);
+            return;
         }
         ConectarConClave(c.dbEnvio, ubicacion, a.usuarioDestino, a.claveDestino);
         // The file says at once that a send is under way: should the send die, the next one
         // knows the file unfinished, with none of its entries marked.
         ConectarConClave(c.dbSello, ubicacion, a.usuarioDestino, a.claveDestino);
-        sello::EscribirEnCurso(c.trsello,
-                               sello::NuevoEnvio(a.usuarioOrigen, p.companiaOrigen, baseOrigen,
-                                                 p.companiaDestino, p.secuencia));
+        marca = sello::NuevoEnvio(a.usuarioOrigen, p.companiaOrigen, baseOrigen, p.companiaDestino,
+                              p.secuencia ? p.secuencia : SiguienteSecuencia(p, instalacion));
+        sello::EscribirEnCurso(c.trsello, marca);
+        historial.sello(SelloDe(marca, "sin sellar"));
     } else {
         ConectarConClave(c.dbEnvio, UbicacionCompania(a.servidorDestino, p.companiaDestino),
                          a.usuarioDestino, a.claveDestino);
@@ -278,9 +344,13 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
         // The seal goes between the last group's commit and the marks.
         recorrido.antesDeMarcar = [&](FinRecorrido fin) {
             sello::Sellar(c.trsello, TerminoDe(fin));
+            historial.sello(SelloDe(marca, sello::TextoTermino(TerminoDe(fin))));
         };
     }
+    recorrido.historial = historial.historial();
+    recorrido.copiada = "enviada";
     resultado.conteo = RecorrerDiario(recorrido);
+    historial.terminar(resultado.conteo);
     resultado.conteo.bitacoraIncompleta = bitacoras.incompleta();
 
     c.qAuditor.cerrar();
@@ -289,7 +359,8 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
         MensajeConcluido(kConcluido, resultado.conteo, "Enviadas", ArchivoErrores(instalacion));
     if (!anterior.empty()) concluido += "\n" + anterior;
     bitacoras.dialogos().mensaje(concluido);
-    return resultado;
 }
+
+}  // namespace
 
 }  // namespace velmora

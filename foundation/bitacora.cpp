@@ -106,20 +106,20 @@ void BitacorasCorrida::anotar(bool escrita, const std::string& archivo) {
     if (escrita || incompleta_) return;
     incompleta_ = true;
     // Named as the file system has it, for the person who is to mend it.
-    avisos_.pendiente =
+    avisos_.pendientes.push_back(
         "No se pudo escribir en la bit\xE1"
         "cora " +
         AWindows1252(RutaLocal(archivo)) +
         ": el proceso contin\xFA"
         "a, pero la bit\xE1"
-        "cora quedar\xE1 incompleta.";
+        "cora quedar\xE1 incompleta.");
 }
 
 void BitacorasCorrida::Avisos::decir() {
-    if (pendiente.empty()) return;
-    const std::string aviso = std::move(pendiente);
-    pendiente.clear();
-    destino_.mensaje(aviso);
+    if (pendientes.empty()) return;
+    const std::vector<std::string> avisos = std::move(pendientes);
+    pendientes.clear();
+    for (const std::string& aviso : avisos) destino_.mensaje(aviso);
 }
 
 void BitacorasCorrida::Avisos::mensaje(const std::string& texto) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/dialogos.h"
 
@@ -53,6 +54,8 @@ class BitacorasCorrida {
 
     // Some line of this run could not be written.
     bool incompleta() const { return incompleta_; }
+    // Another notice of the same kind (the history could not be written), said the same way.
+    void avisar(const std::string& aviso) { avisos_.pendientes.push_back(aviso); }
     // The run's dialogs, which say the notice of a line not written before their next call.
     Dialogos& dialogos() { return avisos_; }
 
@@ -64,7 +67,7 @@ class BitacorasCorrida {
         void error(const std::string& texto) override;
         bool confirmar(const std::string& texto) override;
         void pitido() override;
-        std::string pendiente;  // the notice not said yet
+        std::vector<std::string> pendientes;  // the notices not said yet
 
       private:
         void decir();

@@ -20,6 +20,12 @@ class Dialogos {
     virtual bool confirmar(const std::string& texto) = 0;
     // The default system beep.
     virtual void pitido() = 0;
+    // The file a person chooses to save into, `propuesto` offered; empty when nobody chose
+    // one (no person to ask, or the choice was cancelled).
+    virtual std::string archivoParaGuardar(const std::string& propuesto) {
+        (void)propuesto;
+        return {};
+    }
 };
 
 }  // namespace velmora

@@ -87,12 +87,6 @@ bool ProcesoVivo(int64_t pid, const std::string& programa) {
     return nombre(std::string(ruta, size_t(largo))) == nombre(programa);
 }
 
-std::string EsteEquipo() {
-    char nombre[256] = {};
-    gethostname(nombre, sizeof nombre - 1);
-    return nombre;
-}
-
 bool Abandonado(const Reclamo::Titular& t) {
     return !t.equipo.empty() && t.equipo == EsteEquipo() && !ProcesoVivo(t.proceso, t.programa);
 }
@@ -229,6 +223,12 @@ std::unique_ptr<Reclamo> ReclamarRecepcion(const DatosAcceso& acceso,
                                            const std::string& companiaOrigen, Dialogos& dialogos) {
     return Reclamar(UbicacionEnvio(acceso.servidorOrigen, companiaOrigen), acceso,
                     diario::kReclamoArchivoEnvio, kRecepcionEnCurso + companiaOrigen, dialogos);
+}
+
+std::string EsteEquipo() {
+    char nombre[256] = {};
+    gethostname(nombre, sizeof nombre - 1);
+    return nombre;
 }
 
 }  // namespace velmora

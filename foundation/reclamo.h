@@ -68,6 +68,9 @@ std::string SentenciaReclamoCompania(const std::string& compania);
 // the server or the database's owner); otherwise they are left to the server.
 void TerminarCorridasMuertas(Conexion& conexion);
 
+// This workstation's name, as the claims and the history give it.
+std::string EsteEquipo();
+
 // The claims of the two runs, taken right after the run's connections and before it writes
 // anything: null when another run holds it, after saying so through `dialogos`.
 std::unique_ptr<Reclamo> ReclamarEnvio(const DatosAcceso& acceso, const std::string& companiaOrigen,

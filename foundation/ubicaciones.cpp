@@ -90,6 +90,16 @@ std::string DirectorioConfigurado() {
     return AWindows1252(valor.toString());
 }
 
+int DiasHistorialConfigurados() {
+    constexpr int kPorOmision = 365;
+    std::unique_ptr<QSettings> clave = AbrirClave();
+    if (!clave) return kPorOmision;
+    const QVariant valor = clave->value("DiasHistorial");
+    bool numero = false;
+    const int dias = valor.toString().trimmed().toInt(&numero);
+    return numero && dias > 0 ? dias : kPorOmision;
+}
+
 std::string ArchivoConfiguracion() {
 #ifdef Q_OS_WIN
     return "HKEY_LOCAL_MACHINE\\Software\\Zorvik\\Velmora2009";

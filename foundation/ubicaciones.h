@@ -19,6 +19,10 @@ std::string diraplicacion(Dialogos& dialogos);
 // settings file or no "Directorio" string in it. For runs that must not start without one.
 std::string DirectorioConfigurado();
 
+// How many days the history keeps a run: the "DiasHistorial" key of the settings, a whole
+// number above 0; 365 without the settings file, the key, or with any other value.
+int DiasHistorialConfigurados();
+
 // Where this platform keeps the settings (UTF-8), to tell a person where to put them: on
 // Linux the file below the first system configuration directory (XDG_CONFIG_DIRS, or
 // /etc/xdg), on Windows the registry key.
@@ -65,6 +69,10 @@ inline std::string ArchivoTrazaEnvio(const std::string& dir) {
 }
 inline std::string ArchivoErrores(const std::string& dir) {
     return dir + "\\ERRORES.TXT";
+}
+// The history of the runs, a database of the installation's own beside the logs.
+inline std::string ArchivoHistorial(const std::string& dir) {
+    return dir + "\\HISTORIAL.FDB";
 }
 
 // The name of a local file as the file system takes it. The names above use "\" as a

@@ -21,7 +21,9 @@ std::string Uso() {
         "  --omitir              omite los documentos que ya existen en el destino (por omisión)\n"
         "  --reemplazar          reemplaza los documentos existentes\n"
         "  --otra-compania       recibe un archivo sellado para otra compañía destino (sin\n"
-        "                        ella, ese archivo no se recibe)\n",
+        "                        ella, ese archivo no se recibe)\n"
+        "  --recibir-de-nuevo    recibe otra vez un archivo que el historial da por recibido\n"
+        "                        en la compañía destino (sin ella, no se recibe)\n",
         "recibe", "todo el envío", "bitácora de errores");
 }
 
@@ -29,7 +31,11 @@ ResultadoDesatendido Recibir(const CorridaDesatendida& corrida, Dialogos& dialog
                              Progreso& progreso) {
     ParametrosRecepcion p;
     const auto& propias = corrida.opcionesPropias;
-    p.otraCompania = std::find(propias.begin(), propias.end(), "--otra-compania") != propias.end();
+    auto dada = [&](const char* opcion) {
+        return std::find(propias.begin(), propias.end(), opcion) != propias.end();
+    };
+    p.otraCompania = dada("--otra-compania");
+    p.recibirDeNuevo = dada("--recibir-de-nuevo");
     return CorrerComoLaVentana<ComponentesRecepcion>(p, corrida, dialogos, progreso);
 }
 
@@ -45,10 +51,11 @@ int RecepcionDesatendida(const std::vector<std::string>& argumentos,
                          SolicitudDetencion* detencion) {
     const ProgramaDesatendido recepcion{"recepcion",
                                         Uso(),
-                                        {{"--otra-compania"}},
+                                        {{"--otra-compania"}, {"--recibir-de-nuevo"}},
                                         /*reemplazarPorOmision=*/false,
                                         "recibidas",
-                                        Recibir};
+                                        Recibir,
+                                        {}};
     return EjecutarDesatendido(recepcion, argumentos, entorno, salida, salidaErrores, terminal,
                                detencion);
 }

@@ -4,12 +4,14 @@
 
 #include "foundation/bitacora.h"
 #include "foundation/diario.h"
+#include "foundation/historial.h"
 #include "foundation/inicio_sesion.h"
 #include "foundation/reclamo.h"
 #include "foundation/ubicaciones.h"
 #include "recepcion/reglas_recepcion.h"
 #include "transfer/copia.h"
 #include "transfer/corrida.h"
+#include "transfer/historial_corrida.h"
 #include "transfer/recorrido.h"
 #include "transfer/sello.h"
 
@@ -71,13 +73,52 @@ std::string TextoDiferencias(const std::vector<sello::Diferencia>& diferencias) 
     return texto + ". No se recibe nada.";
 }
 
+// The seal as the run's history keeps it.
+SelloHistorial SelloDe(const sello::Lectura& l) {
+    const std::string numero = l.enCurso.secuencia ? std::to_string(*l.enCurso.secuencia) : "";
+    return {l.enCurso.id, numero,
+            "env\xEDo" + (numero.empty() ? "" : " n.\xBA " + numero) + " de " +
+                l.enCurso.companiaOrigen + " para " + l.enCurso.companiaDestino + ", " +
+                (l.estado == sello::Estado::Sellado ? sello::TextoTermino(l.sello.termino)
+                                                    : "sin sellar")};
+}
+
+// A file that this installation's history shows received into this destination already is
+// received again only after "S\xED" to the question (the window), or with --recibir-de-nuevo
+// (unattended). A history that cannot be read knows of no reception.
+bool RecibirDeNuevo(const ParametrosRecepcion& p, Dialogos& dialogos, const std::string& instalacion,
+                    const sello::EnCurso& marca) {
+    std::string cuando;
+    try {
+        if (!RecibidoAntes(instalacion, marca.id, p.companiaDestino, &cuando)) return true;
+    } catch (const std::exception&) {
+        return true;
+    }
+    const std::string recibido =
+        "Este archivo de env\xEDo (de la compa\xF1\xED"
+        "a " +
+        marca.companiaOrigen + ", preparado el " + marca.inicio +
+        ") ya se recibi\xF3 en la compa\xF1\xED"
+        "a " +
+        p.companiaDestino + " el " + cuando + ".";
+    if (!p.recibirDeNuevo) return dialogos.confirmar(recibido + " \xBFRecibirlo de nuevo?");
+    if (*p.recibirDeNuevo) {
+        dialogos.mensaje(recibido + " Se recibe de nuevo por --recibir-de-nuevo.");
+        return true;
+    }
+    dialogos.mensaje(recibido + " No se recibe de nuevo sin --recibir-de-nuevo.");
+    return false;
+}
+
 // The seal of the transfer file, read and checked in the run's snapshot before anything
 // changes in the destination. False: the file is refused, after saying why. A sealed file
 // that passes gives its seal, for each entry's check.
 bool RevisarSello(const ParametrosRecepcion& p, ComponentesRecepcion& c, Dialogos& dialogos,
-                  const std::string& ubicacion, std::optional<sello::Sello>& sellado) {
+                  const std::string& ubicacion, const std::string& instalacion,
+                  HistorialDeCorrida& historial, std::optional<sello::Sello>& sellado) {
     try {
         const sello::Lectura l = sello::Leer(c.trcia);
+        if (l.estado != sello::Estado::SinMarcas) historial.sello(SelloDe(l));
         if (l.estado == sello::Estado::SinMarcas) {
             dialogos.mensaje(kSinSello);
             return true;
@@ -104,6 +145,7 @@ bool RevisarSello(const ParametrosRecepcion& p, ComponentesRecepcion& c, Dialogo
                 return false;
             }
         }
+        if (!RecibirDeNuevo(p, dialogos, instalacion, l.enCurso)) return false;
         const std::vector<sello::Diferencia> diferencias = sello::Verificar(c.trcia, l.sello);
         if (!diferencias.empty()) {
             dialogos.mensaje(TextoDiferencias(diferencias));
@@ -118,6 +160,10 @@ bool RevisarSello(const ParametrosRecepcion& p, ComponentesRecepcion& c, Dialogo
         return false;
     }
 }
+
+void Recibir(const ParametrosRecepcion& p, ComponentesRecepcion& c, const std::string& instalacion,
+             BitacorasCorrida& bitacoras, HistorialDeCorrida& historial, Progreso& progreso,
+             ResultadoRecepcion& resultado);
 
 }  // namespace
 
@@ -153,8 +199,29 @@ ResultadoRecepcion SpeedButton1Click(const ParametrosRecepcion& p, ComponentesRe
     // One reception of a transfer file at a time, held until the run ends.
     const auto reclamo = ReclamarRecepcion(a, p.companiaOrigen, dialogos);
     if (!reclamo) return resultado;
+    HistorialDeCorrida historial(p, instalacion, bitacoras, "recepcion", "");
+    try {
+        Recibir(p, c, instalacion, bitacoras, historial, progreso, resultado);
+    } catch (const std::exception& error) {
+        historial.fallar(error.what(), resultado.conteo);
+        throw;
+    }
+    return resultado;
+}
+
+namespace {
+
+// The reception once it holds its claim, with its logs and its history.
+void Recibir(const ParametrosRecepcion& p, ComponentesRecepcion& c, const std::string& instalacion,
+             BitacorasCorrida& bitacoras, HistorialDeCorrida& historial, Progreso& progreso,
+             ResultadoRecepcion& resultado) {
+    const DatosAcceso& a = p.acceso;
+    const std::string archivo = UbicacionEnvio(a.servidorOrigen, p.companiaOrigen);
     std::optional<sello::Sello> sellado;
-    if (!RevisarSello(p, c, dialogos, archivo, sellado)) return resultado;
+    if (!RevisarSello(p, c, bitacoras.dialogos(), archivo, instalacion, historial, sellado)) {
+        historial.fallar("El archivo de env\xEDo no se recibe: " + archivo, resultado.conteo);
+        return;
+    }
     ConectarConClave(c.dbEnvio, UbicacionCompania(a.servidorDestino, p.companiaDestino),
                      a.usuarioDestino, a.claveDestino);
     c.dbEnvio.esperaBloqueo(p.esperaBloqueo);
@@ -188,14 +255,18 @@ ResultadoRecepcion SpeedButton1Click(const ParametrosRecepcion& p, ComponentesRe
                 return {};
             }
         };
+    recorrido.historial = historial.historial();
+    recorrido.copiada = "recibida";
     resultado.conteo = RecorrerDiario(recorrido);
+    historial.terminar(resultado.conteo);
     resultado.conteo.bitacoraIncompleta = bitacoras.incompleta();
 
     c.qAuditor.cerrar();
     progreso.ocultar();
     bitacoras.dialogos().mensaje(
         MensajeConcluido(kConcluido, resultado.conteo, "Recibidas", ArchivoErrores(instalacion)));
-    return resultado;
 }
+
+}  // namespace
 
 }  // namespace velmora

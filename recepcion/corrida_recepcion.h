@@ -22,6 +22,9 @@ struct ParametrosRecepcion : ParametrosCorrida {
     // A sealed file meant for another destination company: empty, the person is asked (the
     // window); otherwise the answer given beforehand (unattended: --otra-compania).
     std::optional<bool> otraCompania{};
+    // A sealed file that this installation's history shows received into this destination
+    // already: the same, unattended --recibir-de-nuevo.
+    std::optional<bool> recibirDeNuevo{};
 };
 
 // The sessions, queries and result sets of the receiver, owned by its main window.

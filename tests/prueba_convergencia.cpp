@@ -62,10 +62,11 @@ class Instalado {
     }
 
     // The receive of the transfer file that an offline send prepared for company 002, into
-    // company 002.
+    // company 002: again and again, whatever the history says of an earlier one.
     std::unique_ptr<Proceso> recibir(bool reemplazar) const {
-        return iniciar(VELMORA_RECEPCION_PROGRAMA, {reemplazar ? "--reemplazar" : "--omitir",
-                                                    servidor(), "002", servidor(), "002"});
+        return iniciar(VELMORA_RECEPCION_PROGRAMA,
+                       {reemplazar ? "--reemplazar" : "--omitir", "--recibir-de-nuevo",
+                        servidor(), "002", servidor(), "002"});
     }
 
     // Where the send writes: the destination company, or the transfer file.

@@ -167,7 +167,7 @@ class Programada : public ::testing::Test {
         auto p = iniciar(argumentos, entorno, programa);
         Salida s;
         s.estado = p->esperar();
-        s.errores = p->errores();
+        s.errores = prueba::SinEncabezado(p->errores());
         s.salida = p->salida();
         return s;
     }
@@ -451,7 +451,7 @@ TEST_F(Programada, LaLineaDeCrontabDelReadmeFuncionaComoEstaEscrita) {
 
     EXPECT_EQ(estado, 0) << proceso->errores();
     EXPECT_EQ(proceso->errores(), "");
-    EXPECT_EQ(LeerArchivo(e.instalacion.ruta("programado.log")),
+    EXPECT_EQ(prueba::SinEncabezado(LeerArchivo(e.instalacion.ruta("programado.log"))),
               kCredenciales +
                   ConcluidoEnConsola(Corrida::Envio, {.visitadas = 3, .copiadas = 3}));
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"), (Filas{{"6"}}));
@@ -752,7 +752,7 @@ TEST_F(Programada, UnaSenalDuranteElInicioDeSesionTerminaElPrograma) {
 
         ASSERT_TRUE(envio->terminado()) << "still running a second after the signal";
         EXPECT_EQ(envio->esperar(), 128 + senal);
-        EXPECT_EQ(envio->errores(), kCredenciales + "envio: detenido por " +
+        EXPECT_EQ(prueba::SinEncabezado(envio->errores()), kCredenciales + "envio: detenido por " +
                                         (senal == SIGINT ? "SIGINT" : "SIGTERM") +
                                         " antes de empezar\n");
         mudo.descartar();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "envio/corrida_desatendida.h"
@@ -47,11 +48,22 @@ const std::string kRechazoFx =
 struct Salida {
     int estado = -1;
     std::string salida, errores;
-    std::string credenciales;  // the first line on standard error: which variables were read
+    std::string encabezado;    // the first line of a run: when, program, mode, origin, destination
+    std::string credenciales;  // the next line on standard error: which variables were read
 };
 
-// The line that says where the credentials came from goes first; the rest is the run's.
+// The line that names the run goes first, then the one that says where the credentials came
+// from; the rest is the run's.
 void SepararCredenciales(Salida& s) {
+    static const std::regex encabezado(
+        "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} (envio|recepcion) "
+        "\\(desatendido[^)]*\\): origen [^\n]*, destino [^\n]*");
+    const size_t salto = s.errores.find('\n');
+    if (salto != std::string::npos &&
+        std::regex_match(s.errores.substr(0, salto), encabezado)) {
+        s.encabezado = s.errores.substr(0, salto);
+        s.errores.erase(0, salto + 1);
+    }
     const size_t inicio = s.errores.find(": origen: usuario de ");
     if (inicio == std::string::npos || s.errores.find('\n') < inicio) return;
     const size_t fin = s.errores.find('\n');

@@ -244,7 +244,7 @@ TEST_P(BaseRetenida, OtroMotorLaTieneAbiertaYLaCorridaSeRechaza) {
     auto p = iniciar(kPropiaEnTmp, "");
     EXPECT_EQ(p->esperar(), 2);
     EXPECT_EQ(
-        p->errores(),
+        prueba::SinEncabezado(p->errores()),
         "envio: origen: usuario de ISC_USER, clave de ISC_PASSWORD; destino: "
         "usuario de ISC_USER, clave de ISC_PASSWORD\n"
         "envio: no se pudo conectar con el origen (" +

@@ -117,7 +117,10 @@ bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
         if (!fallo) {
             idEncabezado = destino.valor(0).comoEntero();
             encabezadoEscrito = true;
+            if (opciones.hecho) opciones.hecho->idDestino = idEncabezado;
         }
+    } else if (opciones.hecho) {
+        opciones.hecho->omitida = true;  // kept: a replace deleted it before
     }
     destino.cerrar();
 

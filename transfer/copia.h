@@ -64,6 +64,13 @@ class ErrorDependencia : public ErrorEntrada {
         : ErrorEntrada("depende de " + codigo + ", que no se envi\xF3.") {}
 };
 
+// What a copy tells the run of the document it wrote: the id its header got in the target, or
+// that an existing document was kept as it was ("Omitir").
+struct HechoEntrada {
+    int64_t idDestino = 0;
+    bool omitida = false;
+};
+
 struct OpcionesCopia {
     bool enLinea = true;       // target is the destination company itself, not a transfer file
     bool reemplazar = true;    // existing documents are replaced
@@ -81,6 +88,8 @@ struct OpcionesCopia {
 
     // The run's failed documents, which a reference may not name; none outside a run.
     const DocumentosFallidos* fallidos = nullptr;
+    // Where the copy of the entry in progress says what it did; none outside a run.
+    HechoEntrada* hecho = nullptr;
 };
 
 // Where a family changes the generic copy of a document; each hook works on the target row

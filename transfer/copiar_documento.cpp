@@ -217,7 +217,9 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
             idEncabezado = destino.valor(0).comoEntero();
             encabezadoEscrito = true;
         }
-    } else if (opciones.reemplazar) {
+    } else if (!opciones.reemplazar) {
+        if (opciones.hecho) opciones.hecho->omitida = true;
+    } else {
         // Positions from here on are the source's, whatever the target's order of columns.
         destino.ordenarComo(c.qCopia);
         BorrarDetalles(s, c.qCopiades, destino.valor(0).comoEntero());
@@ -235,6 +237,7 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
     }
     destino.cerrar();
 
+    if (encabezadoEscrito && opciones.hecho) opciones.hecho->idDestino = idEncabezado;
     if (encabezadoEscrito) {
         for (size_t n = 0; n < tipo.detalles.size() && !fallo; ++n) {
             const TablaDetalle& d = tipo.detalles[n];

@@ -2,6 +2,7 @@
 // or what the command line of an unattended run says in their place.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ struct ParametrosCorrida {
     int esperaBloqueo = 30;
     // Looked at between entries; null: the run is never asked to stop.
     SolicitudDetencion* detencion = nullptr;
+    // Who started the run, for its history: "ventana" or "desatendido".
+    std::string modo = "ventana";
+    // The run writes its history (foundation/historial.h); off only to measure what the
+    // history costs.
+    bool historial = true;
+    // Where given, the run leaves here its id in the history as soon as it has one, for the
+    // exit status that the unattended front end writes once it knows it.
+    int64_t* corridaHistorial = nullptr;
 };
 
 }  // namespace velmora

@@ -105,6 +105,13 @@ class AvisosRetenidos : public Dialogos {
 
     void retener() { reteniendo_ = true; }
     bool hayRetenidos() const { return !retenidos_.empty(); }
+    // The first text held: what the entry in progress said of its failure (the server's
+    // message of a refused apply comes first).
+    std::string primerTexto() const {
+        for (const auto& [llamada, texto] : retenidos_)
+            if (llamada != Llamada::Pitido && !texto.empty()) return texto;
+        return {};
+    }
     // Shows what was held, in order, and stops holding.
     void soltar() {
         reteniendo_ = false;
@@ -190,6 +197,18 @@ int ContarDiario(Consulta& consulta, const std::string& seleccion) {
 
 namespace {
 
+// The history's reasons of entries that a stop or a lost connection left undone.
+const char kDetenidaEnCurso[] =
+    "Proceso interrumpido: detenido por el usuario; la entrada no qued\xF3 hecha.";
+// An offline entry whose file was left without its seal: the receiver refuses that file.
+const char kSinSellar[] =
+    "El archivo de env\xEDo qued\xF3 sin sellar: la entrada queda sin marcar y se enviar\xE1 de "
+    "nuevo.";
+const char kNoHecha[] = "La entrada no qued\xF3 hecha.";
+const char kSinMarca[] =
+    "Se perdi\xF3 la conexi\xF3n con el origen antes de marcarla: queda sin marcar y se "
+    "enviar\xE1 de nuevo.";
+
 // Why a group is committed.
 enum class Cierre {
     Lleno,          // kEntradasPorGrupo entries
@@ -212,6 +231,7 @@ class RecorridoDiario {
           ganchosIdfact_(r.copia.cIdfact, avisos_),
           opciones_(r.opciones) {
         opciones_.fallidos = &fallidos_;
+        opciones_.hecho = &hecho_;
     }
 
     ConteoRecorrido recorrer() {
@@ -234,14 +254,21 @@ class RecorridoDiario {
             perderConexion(perdida);
         } catch (const ErrorBaseDatos& error) {
             if (!error.esCancelacion() || !r_.detencion || !r_.detencion->solicitada()) {
+                anotarEnCurso(error.what());
                 conservarTerminadas();
                 throw;
             }
             // Stopped in the middle of an entry, which was undone whole as it went: the
             // finished ones stay.
+            // Known before the group's close: the step before the marks seals a stopped send.
             conteo_.interrumpido = true;
+            anotarEnCurso(kDetenidaEnCurso);
             cerrarGrupo(Cierre::AlFinal);
             avisos_.soltar();
+        } catch (const std::exception& error) {
+            anotarEnCurso(error.what());
+            conservarTerminadas();
+            throw;
         } catch (...) {
             conservarTerminadas();
             throw;
@@ -256,17 +283,32 @@ class RecorridoDiario {
         const bool filtrada = tipo && FiltradaPorPrefijo(e, r_.prefijo);
         if (!tipo || (filtrada && !r_.marcas)) {
             ++conteo_.noSeleccionadas;
+            anotar(e, kEntradaNoSeleccionada);
             return true;
         }
         if (enGrupo_.empty()) abierto_ = Cronometro::now();
         // What the entry has to say waits for its group's commit.
         avisos_.retener();
+        hecho_ = {};
+        enCurso_ = e;
         const bool fallo = copiar(e, *tipo, filtrada);
+        enCurso_.reset();
         PausaDePrueba("entrada");
         if (!filtrada) fallidos_.anotar(e, fallo);
 
         if (!fallo) {
             ++(filtrada ? conteo_.noSeleccionadas : conteo_.copiadas);
+            if (filtrada) {
+                anotar(e, kEntradaNoSeleccionada);
+            } else if (hecho_.omitida) {
+                ++conteo_.omitidas;
+                anotar(e, kEntradaOmitida);
+            } else {
+                // Offline the document is in the transfer file: its id comes with its reception.
+                anotar(e, r_.copiada,
+                       opciones_.enLinea && hecho_.idDestino ? std::optional(hecho_.idDestino)
+                                                             : std::nullopt);
+            }
             enGrupo_.push_back({e.id, !filtrada});
             if (avisos_.hayRetenidos())
                 cerrarGrupo(Cierre::AntesDeHablar);
@@ -280,6 +322,8 @@ class RecorridoDiario {
 
         // Nothing of the entry is left; the entries before it are committed before the person
         // reads what went wrong and is asked.
+        const std::string razon = avisos_.primerTexto();
+        anotar(e, kEntradaFallida, std::nullopt, razon.empty() ? MensajeFallo(e, *tipo) : razon);
         cerrarGrupo(Cierre::AntesDeHablar);
         avisos_.soltar();
         if (conteo_.detenido) return false;
@@ -315,7 +359,6 @@ class RecorridoDiario {
                 entrada.confirmar();
             return fallo;
         } catch (const ErrorConexionPerdida&) {
-            enCurso_ = e;
             tipoEnCurso_ = &tipo;
             throw;
         }
@@ -324,7 +367,13 @@ class RecorridoDiario {
     // Commits the group, then marks its entries: online at once, offline at the end of the
     // run (the next send lays the transfer file out anew, so an entry may be marked only once
     // its file is whole). A close before the person is spoken to may ask.
+    // Its history follows: what was committed and marked, and what failed.
     void cerrarGrupo(Cierre cierre) {
+        confirmarYMarcar(cierre);
+        if (r_.historial) r_.historial->grupoHecho();
+    }
+
+    void confirmarYMarcar(Cierre cierre) {
         const bool preguntar =
             cierre == Cierre::Lleno || cierre == Cierre::Viejo || cierre == Cierre::AntesDeHablar;
         const bool final = cierre == Cierre::AlFinal || cierre == Cierre::TrasUnError;
@@ -337,7 +386,11 @@ class RecorridoDiario {
             try {
                 marcar(hechas, preguntar);
             } catch (const ErrorConexionPerdida&) {
+                // In the destination, but without their marks: they go again next time.
                 descontar(hechas);
+                for (const Pendiente& h : hechas)
+                    if (EntradaHistorial* a = anotada(h.id); a && h.copiada)
+                        a->motivo = kSinMarca;
                 throw;
             }
             return;
@@ -364,10 +417,17 @@ class RecorridoDiario {
         marcarPendientes(preguntar);
     }
 
-    // The entries waiting for their marks will not get them: they count as not done.
+    // The entries waiting for their marks will not get them: they count as not done, and the
+    // history says why.
     void olvidarPendientes() {
-        porMarcar_.vaciar(size_t(kEntradasPorGrupo) * 16,
-                          [&](const std::vector<Pendiente>& lote) { descontar(lote); });
+        porMarcar_.vaciar(size_t(kEntradasPorGrupo) * 16, [&](const std::vector<Pendiente>& lote) {
+            descontar(lote);
+            if (!r_.historial) return;
+            for (const Pendiente& h : lote)
+                if (h.copiada)
+                    r_.historial->corregir(
+                        {0, h.id, 0, {}, {}, kEntradaFallida, std::nullopt, kSinSellar});
+        });
     }
 
     void marcarPendientes(bool preguntar) {
@@ -396,9 +456,13 @@ class RecorridoDiario {
             const TipoDocumento* tipo = TipoSeleccionado(e, r_.tipos);
             const std::string mensaje =
                 tipo ? MensajeFallo(e, *tipo) : "Error transmitiendo " + e.codigo;
-            r_.dialogos.mensaje(mensaje + ": la entrada " + std::to_string(h.id) +
-                                " del diario est\xE1 siendo modificada por otro usuario; queda sin "
-                                "marcar y se enviar\xE1 de nuevo.");
+            const std::string razon = mensaje + ": la entrada " + std::to_string(h.id) +
+                                      " del diario est\xE1 siendo modificada por otro usuario; "
+                                      "queda sin marcar y se enviar\xE1 de nuevo.";
+            if (r_.historial)
+                r_.historial->corregir(
+                    {0, e.id, e.tipo, e.operacion, e.codigo, kEntradaFallida, std::nullopt, razon});
+            r_.dialogos.mensaje(razon);
             registrarFallo(mensaje, preguntar && !conteo_.detenido);
         }
     }
@@ -412,8 +476,31 @@ class RecorridoDiario {
 
     // Entries done but left unmarked by a lost connection count as not done.
     void descontar(const std::vector<Pendiente>& hechas) {
-        for (const Pendiente& h : hechas)
-            if (h.copiada) --conteo_.copiadas;
+        for (const Pendiente& h : hechas) {
+            if (!h.copiada) continue;
+            --conteo_.copiadas;
+            if (EntradaHistorial* a = anotada(h.id); a && a->resultado == kEntradaOmitida)
+                --conteo_.omitidas;
+        }
+    }
+
+    // What the history gets of an entry visited.
+    void anotar(const EntradaAuditoria& e, const std::string& resultado,
+                std::optional<int64_t> idDestino = std::nullopt, const std::string& motivo = {}) {
+        if (r_.historial)
+            r_.historial->anotar(
+                {0, e.id, e.tipo, e.operacion, e.codigo, resultado, idDestino, motivo});
+    }
+    EntradaHistorial* anotada(int64_t id) {
+        return r_.historial ? r_.historial->anotada(id) : nullptr;
+    }
+    // The entry in progress when an error or a stop ended the run: undone whole.
+    void anotarEnCurso(const std::string& motivo) noexcept {
+        try {
+            if (enCurso_) anotar(*enCurso_, kEntradaFallida, std::nullopt, motivo);
+            enCurso_.reset();
+        } catch (...) {
+        }
     }
 
     // The run ends on an error: the finished entries are kept, provided that the entry in
@@ -433,8 +520,18 @@ class RecorridoDiario {
     // transaction (or goes now, rolled back); offline the finished groups are in the file,
     // and their marks follow when the origin can still take them.
     void perderConexion(const ErrorConexionPerdida& perdida) noexcept {
+        // The open group went with the destination's transaction: its entries are not done.
+        const std::vector<Pendiente> deshechas = enGrupo_;
         descontar(enGrupo_);
         enGrupo_.clear();
+        auto anotarDeshechas = [&](const std::string& motivo) {
+            for (const Pendiente& h : deshechas)
+                if (EntradaHistorial* a = anotada(h.id)) {
+                    a->resultado = h.copiada ? kEntradaFallida : a->resultado;
+                    a->idDestino.reset();
+                    a->motivo = motivo;
+                }
+        };
         try {
             // With a step before the marks (the seal), nothing is marked: it cannot be taken
             // with a connection gone, and the file stays unfinished.
@@ -449,13 +546,18 @@ class RecorridoDiario {
             avisos_.soltar();
             if (perdida.porDetencion()) {
                 conteo_.interrumpido = true;
+                anotarDeshechas(kDetenidaEnCurso);
+                anotarEnCurso(kDetenidaEnCurso);
                 return;
             }
             conteo_.conexionPerdida = TextoConexionPerdida(perdida);
+            anotarDeshechas(conteo_.conexionPerdida + " " + kNoHecha);
             if (enCurso_ && tipoEnCurso_) {
                 ++conteo_.fallidas;
-                r_.bitacoras.errores(r_.usuario, MensajeFallo(*enCurso_, *tipoEnCurso_) + ": " +
-                                                     conteo_.conexionPerdida);
+                const std::string mensaje =
+                    MensajeFallo(*enCurso_, *tipoEnCurso_) + ": " + conteo_.conexionPerdida;
+                r_.bitacoras.errores(r_.usuario, mensaje);
+                anotarEnCurso(mensaje);
             }
         } catch (...) {
         }
@@ -475,7 +577,8 @@ class RecorridoDiario {
     // The step before the offline marks: not taken yet, taken, or failed (no marks then).
     enum class PasoFinal { Pendiente, Hecho, Fallido };
     PasoFinal pasoFinal_ = PasoFinal::Pendiente;
-    // The entry in progress when a connection was lost under it, for its line.
+    HechoEntrada hecho_;  // what the copy of the entry in progress did
+    // The entry in progress, for the line of a connection lost under it and for the history.
     std::optional<EntradaAuditoria> enCurso_;
     const TipoDocumento* tipoEnCurso_ = nullptr;
 };

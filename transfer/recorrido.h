@@ -22,6 +22,7 @@
 #include "foundation/bitacora.h"
 #include "foundation/detencion.h"
 #include "foundation/dialogos.h"
+#include "foundation/historial.h"
 #include "foundation/progreso.h"
 #include "foundation/tipo_documento.h"
 #include "transfer/conteo.h"
@@ -93,6 +94,11 @@ struct Recorrido {
     std::function<std::string(const EntradaAuditoria&)> comprobarEntrada{};
     // The receiver shows the failure's text before its question.
     bool mostrarFallo = false;
+    // The run's history, which gets every entry visited and what became of it, written once
+    // its group is committed and marked; null: none. `copiada` is the outcome of a copied
+    // entry ("enviada", "recibida").
+    Historial* historial = nullptr;
+    std::string copiada = "enviada";
 };
 
 // The loop. Errors that end the run leave it after the group's finished entries are committed

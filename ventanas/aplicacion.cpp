@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "basedatos/texto.h"
+#include "desatendido/consulta_historial.h"
 #include "desatendido/desatendido.h"
 #include "foundation/carpeta_bloqueos.h"
 #include "foundation/errores.h"
@@ -93,6 +94,11 @@ int Arrancar(int argc, char** argv, const Programa& programa) {
                                     EntornoDelProceso(), std::cout, std::cerr,
                                     isatty(STDERR_FILENO), &detencion);
     }
+    // The history is read without a display and without credentials.
+    if (primero == "--historial")
+        return ConsultarHistorial(programa.nombre,
+                                  std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                                  std::cerr);
     if (primero == "--help") {
         std::cout << programa.uso();
         return 0;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
@@ -73,6 +74,13 @@ bool DialogosQt::confirmar(const std::string& texto) {
 
 void DialogosQt::pitido() {
     QApplication::beep();
+}
+
+std::string DialogosQt::archivoParaGuardar(const std::string& propuesto) {
+    const QString archivo =
+        QFileDialog::getSaveFileName(padre(), QStringLiteral("Guardar como"),
+                                     DeWindows1252(propuesto), QStringLiteral("CSV (*.csv)"));
+    return archivo.isEmpty() ? std::string() : AWindows1252(archivo);
 }
 
 }  // namespace velmora

@@ -20,6 +20,8 @@ class DialogosQt : public Dialogos {
     void error(const std::string& texto) override;
     bool confirmar(const std::string& texto) override;
     void pitido() override;
+    // "Guardar como", with the CSV filter.
+    std::string archivoParaGuardar(const std::string& propuesto) override;
 
   private:
     QWidget* padre() const;

@@ -128,4 +128,16 @@ QIcon IconoCancelar() {
     return Icono(Cruz);
 }
 
+QIcon IconoHistorial() {
+    return Icono([](QPainter& p) {
+        // A clock face.
+        p.setPen(QPen(QColor(40, 60, 110), 2));
+        p.setBrush(QColor(235, 240, 250));
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        p.setPen(QPen(QColor(40, 60, 110), 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(16, 16), QPointF(16, 8));
+        p.drawLine(QPointF(16, 16), QPointF(22, 19));
+    });
+}
+
 }  // namespace velmora

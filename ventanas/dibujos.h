@@ -15,5 +15,6 @@ QIcon IconoEntrar();
 QIcon IconoSalir();
 QIcon IconoEnviar();
 QIcon IconoCancelar();
+QIcon IconoHistorial();
 
 }  // namespace velmora

@@ -94,6 +94,13 @@ void DialogosEnVentana::pitido() {
     enLaVentana([&] { destino_.pitido(); });
 }
 
+std::string DialogosEnVentana::archivoParaGuardar(const std::string& propuesto) {
+    if (sinPersona("guardar", propuesto)) return {};
+    std::string archivo;
+    enLaVentana([&] { archivo = destino_.archivoParaGuardar(propuesto); });
+    return archivo;
+}
+
 void ProgresoEnVentana::enLaVentana(std::function<void()> accion) {
     if (QThread::currentThread() == ventana_.thread()) {
         accion();

@@ -28,6 +28,7 @@ class DialogosEnVentana : public Dialogos {
     void error(const std::string& texto) override;
     bool confirmar(const std::string& texto) override;
     void pitido() override;
+    std::string archivoParaGuardar(const std::string& propuesto) override;
 
   private:
     bool sinPersona(const char* tipo, const std::string& texto);

@@ -21,8 +21,10 @@
 #include "foundation/ctipodoc.h"
 #include "foundation/errores.h"
 #include "foundation/inicio_sesion.h"
+#include "foundation/ubicaciones.h"
 #include "ventanas/aplicacion.h"
 #include "ventanas/dibujos.h"
+#include "ventanas/ventana_historial.h"
 
 namespace velmora {
 
@@ -174,6 +176,7 @@ void VentanaPrincipal::ConstruirControles() {
 
     speedButton1_ = BotonPlano("SpeedButton1", QStringLiteral("Enviar"), IconoEnviar(), this);
     speedButton2_ = BotonPlano("SpeedButton2", QStringLiteral("Cancelar"), IconoCancelar(), this);
+    btnHistorial_ = BotonPlano("BtnHistorial", QStringLiteral("Historial"), IconoHistorial(), this);
     auto* revision = new QLabel(forma_.revision, this);
     revision->setObjectName("Revision");
     revision->setAlignment(Qt::AlignRight | Qt::AlignBottom);
@@ -225,6 +228,7 @@ void VentanaPrincipal::ConstruirControles() {
     auto* pie = new QHBoxLayout;
     pie->addWidget(speedButton1_);
     pie->addWidget(speedButton2_);
+    pie->addWidget(btnHistorial_);
     pie->addStretch();
     pie->addWidget(revision);
 
@@ -253,6 +257,8 @@ void VentanaPrincipal::ConstruirControles() {
     connect(speedButton1_, &QToolButton::clicked, this,
             [this] { Protegido([this] { SpeedButton1Click(); }); });
     connect(speedButton2_, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(btnHistorial_, &QToolButton::clicked, this,
+            [this] { Protegido([this] { BtnHistorialClick(); }); });
 
     OrdenarFoco();
 }
@@ -415,6 +421,19 @@ void VentanaPrincipal::SpeedButton2Click() {
     TerminarPrograma();
 }
 
+void VentanaPrincipal::BtnHistorialClick() {
+    if (!historial_) {
+        const std::string instalacion = diraplicacion(dialogos_);
+        if (instalacion.empty()) return;
+        auto* ventana = new VentanaHistorial(instalacion, dialogos_, this);
+        ventana->setAttribute(Qt::WA_DeleteOnClose);
+        historial_ = ventana;
+    }
+    historial_->show();
+    historial_->raise();
+    historial_->activateWindow();
+}
+
 void VentanaPrincipal::TerminarPrograma() {
     close();
 }
@@ -488,8 +507,10 @@ void VentanaPrincipal::BloquearControles(bool bloquear) {
                 controles.push_back(control);
         controles.push_back(dbGridEh1_);
         for (QWidget* control : controles) {
-            // "Cancelar" stays to stop the run; the group keeps the panel, only its grid goes.
-            if (control == speedButton2_ || control == operaciones_) continue;
+            // "Cancelar" stays to stop the run, "Historial" to follow it; the group keeps the
+            // panel, only its grid goes.
+            if (control == speedButton2_ || control == btnHistorial_ || control == operaciones_)
+                continue;
             bloqueados_.push_back({control, !control->testAttribute(Qt::WA_ForceDisabled)});
             control->setEnabled(false);
         }

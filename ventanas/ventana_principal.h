@@ -4,6 +4,7 @@
 // while the window stays alive. Each program's Tfprincipal adds its run.
 #pragma once
 
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -195,6 +196,7 @@ class VentanaPrincipal : public QWidget {
     int entradas_ = 0;   // M: the entries of the run's journal
     QToolButton* speedButton1_;
     QToolButton* speedButton2_;
+    QToolButton* btnHistorial_;
 
   private:
     void FormActivate();
@@ -211,6 +213,8 @@ class VentanaPrincipal : public QWidget {
     void Seleccionartodo1Click();
     void Desmarcartodo1Click();
     void SpeedButton2Click();
+    // "Historial": the installation's history, in a window of its own (one at a time).
+    void BtnHistorialClick();
     void CargarTipos();
     void ArrancarModoArticulos();
     void Marcar(bool marcar);
@@ -226,7 +230,8 @@ class VentanaPrincipal : public QWidget {
     std::vector<std::string> argumentos_;
     bool primeraActivacion_ = false;
 
-    std::vector<std::pair<QWidget*, bool>> bloqueados_;  // controls disabled by a run
+    std::vector<std::pair<QWidget*, bool>> bloqueados_;
+    QPointer<QWidget> historial_;  // controls disabled by a run
 };
 
 }  // namespace velmora

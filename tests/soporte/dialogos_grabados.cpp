@@ -5,7 +5,8 @@
 namespace velmora {
 
 void PrintTo(const Llamada& llamada, std::ostream* salida) {
-    static constexpr const char* kNombres[] = {"mensaje", "error", "confirmar", "pitido"};
+    static constexpr const char* kNombres[] = {"mensaje", "error", "confirmar", "pitido",
+                                               "guardar"};
     *salida << kNombres[static_cast<int>(llamada.tipo)];
     if (llamada.tipo != Llamada::Tipo::kPitido) {
         *salida << "(\"" << Utf8DeWindows1252(llamada.texto) << "\")";
@@ -35,6 +36,11 @@ bool DialogosGrabados::confirmar(const std::string& texto) {
 
 void DialogosGrabados::pitido() {
     grabar(Pitido());
+}
+
+std::string DialogosGrabados::archivoParaGuardar(const std::string& propuesto) {
+    grabar(Guardar(propuesto));
+    return archivoElegido;
 }
 
 void DialogosGrabados::responder(std::initializer_list<bool> respuestas) {

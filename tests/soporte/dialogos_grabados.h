@@ -14,7 +14,7 @@
 namespace velmora {
 
 struct Llamada {
-    enum class Tipo { kMensaje, kError, kConfirmar, kPitido };
+    enum class Tipo { kMensaje, kError, kConfirmar, kPitido, kGuardar };
     Tipo tipo;
     std::string texto;  // Windows-1252 bytes; empty for a beep
 
@@ -35,6 +35,10 @@ inline Llamada Confirmacion(std::string texto) {
 inline Llamada Pitido() {
     return {Llamada::Tipo::kPitido, {}};
 }
+// "Guardar como", with the file name offered.
+inline Llamada Guardar(std::string propuesto) {
+    return {Llamada::Tipo::kGuardar, std::move(propuesto)};
+}
 
 // Readable in test failures: the kind and the text in UTF-8.
 void PrintTo(const Llamada& llamada, std::ostream* salida);
@@ -48,6 +52,9 @@ class DialogosGrabados : public Dialogos {
     void error(const std::string& texto) override;
     bool confirmar(const std::string& texto) override;
     void pitido() override;
+    // Answered with `archivoElegido` (empty: cancelled).
+    std::string archivoParaGuardar(const std::string& propuesto) override;
+    std::string archivoElegido;
 
     // Answers for the next confirmations, in order; once used up, the default answer.
     void responder(std::initializer_list<bool> respuestas);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <regex>
 #include <stdexcept>
 #include <thread>
 
@@ -105,6 +106,16 @@ std::string Proceso::salida() const {
 
 std::string Proceso::errores() const {
     return LeerArchivo(errores_);
+}
+
+std::string SinEncabezado(const std::string& salida) {
+    static const std::regex encabezado(
+        "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} (envio|recepcion) "
+        "\\(desatendido[^)\n]*\\): origen [^\n]*, destino [^\n]*");
+    const size_t salto = salida.find('\n');
+    if (salto == std::string::npos || !std::regex_match(salida.substr(0, salto), encabezado))
+        return salida;
+    return salida.substr(salto + 1);
 }
 
 bool EsperarLinea(Proceso& proceso, const std::string& archivo, size_t desde,

@@ -56,6 +56,10 @@ bool EsperarLinea(Proceso& proceso, const std::string& archivo, size_t desde,
                   const std::function<bool(const std::string& linea)>& buscada,
                   std::chrono::milliseconds limite);
 
+// An unattended run's output without its first line, the one that names the run (date and
+// time, program, mode, origin and destination), when it begins with one.
+std::string SinEncabezado(const std::string& salida);
+
 // Bytes of a file; 0 when it does not exist.
 size_t TamanoArchivo(const std::string& archivo);
 

@@ -1,0 +1,711 @@
+#include "foundation/historial.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ibase.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "basedatos/sesion.h"
+#include "basedatos/sql.h"
+#include "basedatos/texto.h"
+#include "foundation/ubicaciones.h"
+
+namespace velmora {
+
+namespace {
+
+using Cronometro = std::chrono::steady_clock;
+
+// The history is written from a run's thread while other programs may hold the file for a
+// moment: an open that finds it held tries again, this long at most.
+constexpr auto kEsperaArchivo = std::chrono::seconds(5);
+constexpr auto kPausaReintento = std::chrono::milliseconds(20);
+// An open, a write and a close cost about as much as a group of a fast run takes over a
+// link to a server: the entries of several groups go in one write, at most this far apart
+// (the end of the run writes whatever is held).
+constexpr int64_t kEspacioEscriturasMs = 1000;
+constexpr unsigned kTamanoPagina = 8192;
+// The embedded engine checks no password; the history's tables are this user's.
+constexpr char kUsuario[] = "SYSDBA";
+
+// The statements of the history, composed here and nowhere else.
+namespace sql {
+
+const char* const kEsquema[] = {
+    "CREATE SEQUENCE SEQ_CORRIDAS",
+    "CREATE TABLE CORRIDAS ("
+    " CORR_ID BIGINT NOT NULL PRIMARY KEY,"
+    " CORR_PROGRAMA VARCHAR(20) NOT NULL,"
+    " CORR_MODO VARCHAR(20) NOT NULL,"
+    " CORR_OPCIONES VARCHAR(1000),"
+    " CORR_USUARIO VARCHAR(63),"
+    " CORR_EQUIPO VARCHAR(255),"
+    " CORR_SERVIDOR_ORIGEN VARCHAR(1000),"
+    " CORR_COMPANIA_ORIGEN VARCHAR(20),"
+    " CORR_SERVIDOR_DESTINO VARCHAR(1000),"
+    " CORR_COMPANIA_DESTINO VARCHAR(20),"
+    " CORR_INICIO TIMESTAMP NOT NULL,"
+    " CORR_FIN TIMESTAMP,"
+    " CORR_ESTADO VARCHAR(20) NOT NULL,"
+    " CORR_MOTIVO VARCHAR(4000),"
+    " CORR_VISITADAS INTEGER DEFAULT 0 NOT NULL,"
+    " CORR_COPIADAS INTEGER DEFAULT 0 NOT NULL,"
+    " CORR_FALLIDAS INTEGER DEFAULT 0 NOT NULL,"
+    " CORR_NO_SELECCIONADAS INTEGER DEFAULT 0 NOT NULL,"
+    " CORR_OMITIDAS INTEGER DEFAULT 0 NOT NULL,"
+    " CORR_SALIDA INTEGER,"
+    " CORR_SIMULACRO SMALLINT DEFAULT 0 NOT NULL,"
+    " CORR_SELLO_ID VARCHAR(100),"
+    " CORR_SELLO_SECUENCIA VARCHAR(40),"
+    " CORR_SELLO_RESUMEN VARCHAR(1000))",
+    "CREATE DESCENDING INDEX IX_CORRIDAS_INICIO ON CORRIDAS (CORR_INICIO)",
+    "CREATE INDEX IX_CORRIDAS_SELLO ON CORRIDAS (CORR_SELLO_ID)",
+    "CREATE TABLE ENTRADAS ("
+    " ENTR_CORRIDA BIGINT NOT NULL REFERENCES CORRIDAS (CORR_ID) ON DELETE CASCADE,"
+    " ENTR_DIARIO BIGINT NOT NULL,"
+    " ENTR_ORDEN INTEGER NOT NULL,"
+    " ENTR_TIPO INTEGER,"
+    " ENTR_OPERACION VARCHAR(10),"
+    " ENTR_CODIGO VARCHAR(60),"
+    " ENTR_RESULTADO VARCHAR(20) NOT NULL,"
+    " ENTR_ID_DESTINO BIGINT,"
+    " ENTR_MOTIVO VARCHAR(4000),"
+    " PRIMARY KEY (ENTR_CORRIDA, ENTR_DIARIO))",
+    "CREATE INDEX IX_ENTRADAS_CODIGO ON ENTRADAS (ENTR_CODIGO)",
+};
+
+const char kHayTablas[] = "select count(*) from rdb$relations where rdb$relation_name = 'CORRIDAS'";
+const char kSiguienteId[] = "select next value for SEQ_CORRIDAS from rdb$database";
+
+// A text cut to the bytes of its column.
+std::string Texto(const std::string& valor, size_t largo) {
+    return Citar(valor.size() > largo ? valor.substr(0, largo) : valor);
+}
+
+std::string Momento(const std::string& momento) {
+    return "cast(" + Citar(momento) + " as timestamp)";
+}
+
+std::string Borrar(const std::string& antesDe) {
+    return "delete from CORRIDAS where CORR_INICIO < " + Momento(antesDe);
+}
+
+std::string InsertarCorrida(const CorridaHistorial& c) {
+    return "insert into CORRIDAS (CORR_ID, CORR_PROGRAMA, CORR_MODO, CORR_OPCIONES, "
+           "CORR_USUARIO, CORR_EQUIPO, CORR_SERVIDOR_ORIGEN, CORR_COMPANIA_ORIGEN, "
+           "CORR_SERVIDOR_DESTINO, CORR_COMPANIA_DESTINO, CORR_INICIO, CORR_ESTADO, "
+           "CORR_SIMULACRO) values (" +
+           std::to_string(c.id) + ", " + Texto(c.programa, 20) + ", " + Texto(c.modo, 20) + ", " +
+           Texto(c.opciones, 1000) + ", " + Texto(c.usuario, 63) + ", " + Texto(c.equipo, 255) +
+           ", " + Texto(c.servidorOrigen, 1000) + ", " + Texto(c.companiaOrigen, 20) + ", " +
+           Texto(c.servidorDestino, 1000) + ", " + Texto(c.companiaDestino, 20) + ", " +
+           Momento(c.inicio) + ", " + Citar(TextoFinCorrida(c.estado)) + ", " +
+           (c.simulacro ? "1" : "0") + ")";
+}
+
+std::string TerminarCorrida(const CorridaHistorial& c) {
+    return "update CORRIDAS set CORR_FIN = " + Momento(c.fin) +
+           ", CORR_ESTADO = " + Citar(TextoFinCorrida(c.estado)) +
+           ", CORR_MOTIVO = " + Texto(c.motivo, 4000) +
+           ", CORR_VISITADAS = " + std::to_string(c.visitadas) +
+           ", CORR_COPIADAS = " + std::to_string(c.copiadas) +
+           ", CORR_FALLIDAS = " + std::to_string(c.fallidas) +
+           ", CORR_NO_SELECCIONADAS = " + std::to_string(c.noSeleccionadas) +
+           ", CORR_OMITIDAS = " + std::to_string(c.omitidas) +
+           ", CORR_SELLO_ID = " + Texto(c.sello.id, 100) +
+           ", CORR_SELLO_SECUENCIA = " + Texto(c.sello.secuencia, 40) +
+           ", CORR_SELLO_RESUMEN = " + Texto(c.sello.resumen, 1000) +
+           " where CORR_ID = " + std::to_string(c.id);
+}
+
+std::string EstadoSalida(int64_t corrida, int estado) {
+    return "update CORRIDAS set CORR_SALIDA = " + std::to_string(estado) +
+           " where CORR_ID = " + std::to_string(corrida);
+}
+
+std::string IdDestino(const EntradaHistorial& e) {
+    return e.idDestino ? std::to_string(*e.idDestino) : "null";
+}
+
+std::string InsertarEntrada(const EntradaHistorial& e, int orden) {
+    return "insert into ENTRADAS (ENTR_CORRIDA, ENTR_DIARIO, ENTR_ORDEN, ENTR_TIPO, "
+           "ENTR_OPERACION, ENTR_CODIGO, ENTR_RESULTADO, ENTR_ID_DESTINO, ENTR_MOTIVO) values (" +
+           std::to_string(e.corrida) + ", " + std::to_string(e.idDiario) + ", " +
+           std::to_string(orden) + ", " + std::to_string(e.tipo) + ", " + Texto(e.operacion, 10) +
+           ", " + Texto(e.codigo, 60) + ", " + Texto(e.resultado, 20) + ", " + IdDestino(e) + ", " +
+           Texto(e.motivo, 4000) + ")";
+}
+
+std::string CorregirEntrada(const EntradaHistorial& e) {
+    return "update ENTRADAS set ENTR_RESULTADO = " + Texto(e.resultado, 20) +
+           ", ENTR_ID_DESTINO = " + IdDestino(e) + ", ENTR_MOTIVO = " + Texto(e.motivo, 4000) +
+           " where ENTR_CORRIDA = " + std::to_string(e.corrida) +
+           " and ENTR_DIARIO = " + std::to_string(e.idDiario);
+}
+
+const char kColumnasCorrida[] =
+    "CORR_ID, CORR_PROGRAMA, CORR_MODO, CORR_OPCIONES, CORR_USUARIO, CORR_EQUIPO, "
+    "CORR_SERVIDOR_ORIGEN, CORR_COMPANIA_ORIGEN, CORR_SERVIDOR_DESTINO, CORR_COMPANIA_DESTINO, "
+    "cast(CORR_INICIO as varchar(24)), cast(CORR_FIN as varchar(24)), CORR_ESTADO, "
+    "CORR_MOTIVO, CORR_VISITADAS, CORR_COPIADAS, CORR_FALLIDAS, CORR_NO_SELECCIONADAS, "
+    "CORR_OMITIDAS, CORR_SALIDA, CORR_SIMULACRO, CORR_SELLO_ID, CORR_SELLO_SECUENCIA, "
+    "CORR_SELLO_RESUMEN";
+constexpr int kCantidadColumnasCorrida = 24;
+const char kColumnasEntrada[] =
+    "ENTR_CORRIDA, ENTR_DIARIO, ENTR_TIPO, ENTR_OPERACION, ENTR_CODIGO, ENTR_RESULTADO, "
+    "ENTR_ID_DESTINO, ENTR_MOTIVO";
+
+// The run's start within the range, both ends included.
+std::string EnRango(const FiltroHistorial& f) {
+    std::string condicion;
+    if (!f.desde.empty()) condicion += " and CORR_INICIO >= " + Momento(f.desde + " 00:00:00");
+    if (!f.hasta.empty())
+        condicion += " and CORR_INICIO < dateadd(1 day to cast(" + Citar(f.hasta) + " as date))";
+    return condicion;
+}
+
+std::string Corridas(const FiltroHistorial& f) {
+    return std::string("select ") + kColumnasCorrida + " from CORRIDAS where 1 = 1" + EnRango(f) +
+           " order by CORR_INICIO desc, CORR_ID desc";
+}
+
+std::string Entradas(int64_t corrida) {
+    return std::string("select ") + kColumnasEntrada +
+           " from ENTRADAS where ENTR_CORRIDA = " + std::to_string(corrida) +
+           " order by ENTR_ORDEN";
+}
+
+std::string Documento(const std::string& codigo, const FiltroHistorial& f) {
+    return std::string("select ") + kColumnasCorrida + ", " + kColumnasEntrada +
+           " from ENTRADAS join CORRIDAS on CORR_ID = ENTR_CORRIDA where ENTR_CODIGO = " +
+           Citar(codigo) + EnRango(f) + " order by CORR_INICIO desc, CORR_ID desc, ENTR_ORDEN";
+}
+
+std::string Recibido(const std::string& idEnvio, const std::string& compania) {
+    return "select first 1 cast(CORR_FIN as varchar(24)) from CORRIDAS where CORR_SELLO_ID = " +
+           Citar(idEnvio) +
+           " and CORR_PROGRAMA = 'recepcion' and CORR_COMPANIA_DESTINO = " + Citar(compania) +
+           " and CORR_ESTADO = 'terminada' and CORR_SIMULACRO = 0" + " order by CORR_FIN desc";
+}
+
+std::string Secuencias(const std::string& origen, const std::string& destino) {
+    return "select CORR_SELLO_SECUENCIA from CORRIDAS where CORR_PROGRAMA = 'envio' and "
+           "CORR_COMPANIA_ORIGEN = " +
+           Citar(origen) + " and CORR_COMPANIA_DESTINO = " + Citar(destino) +
+           " and CORR_SELLO_SECUENCIA > '' and CORR_SIMULACRO = 0";
+}
+
+}  // namespace sql
+
+// The file as the database client takes its location, and as the file system names it.
+std::string Ubicacion(const std::string& instalacion) {
+    return AWindows1252(RutaLocal(ArchivoHistorial(instalacion)));
+}
+QByteArray RutaArchivo(const std::string& instalacion) {
+    return QFile::encodeName(RutaLocal(ArchivoHistorial(instalacion)));
+}
+
+std::string Ahora() {
+    return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
+}
+
+int64_t MilisegundosAhora() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               Cronometro::now().time_since_epoch())
+        .count();
+}
+
+// Another process has the file open: the embedded engine holds it with a lock of the
+// operating system while a connection stands.
+bool Retenido(const ErrorBaseDatos& error) {
+    const auto& codigos = error.codigos();
+    return std::find(codigos.begin(), codigos.end(), isc_already_opened) != codigos.end() ||
+           error.mensaje().find("\"lock\" operation") != std::string::npos;
+}
+
+// One open of the history: the session, one transaction and its statement. What is not
+// committed is rolled back when it goes.
+class Abierto {
+  public:
+    // Opens the file, trying again while another process holds it. `crear`: a missing file
+    // is created with its tables (open to every user of the machine). False, without a
+    // file, when it is missing and not to be created.
+    bool abrir(const std::string& instalacion, bool crear) {
+        const QByteArray ruta = RutaArchivo(instalacion);
+        sesion_.ubicacion(Ubicacion(instalacion));
+        sesion_.usuario(kUsuario);
+        sesion_.clave("");
+        // Always in this process: a held file must not send the client on to a server.
+        sesion_.configuracion("Providers=Engine12");
+        sesion_.pausasDePrueba("historial_conexion", "historial_liberacion");
+        const auto limite = Cronometro::now() + kEsperaArchivo;
+        while (true) {
+            const bool existe = ::access(ruta.constData(), F_OK) == 0;
+            if (!existe && !crear) return false;
+            // A file this user cannot write is said at once, not after the wait.
+            if (existe && crear && ::access(ruta.constData(), R_OK | W_OK) != 0)
+                throw ErrorBaseDatos("No se puede escribir en " + Ubicacion(instalacion) +
+                                     ": permiso denegado");
+            try {
+                if (existe) {
+                    sesion_.conectar();
+                } else {
+                    sesion_.crear(kTamanoPagina);
+                    // For the scheduler's user and the desktop's alike.
+                    ::chmod(ruta.constData(), 0666);
+                }
+                return true;
+            } catch (const ErrorBaseDatos& error) {
+                // Held by another process, or created by one just now: tried again. Anything
+                // else (a file that is not a database, a folder that takes no file) is said
+                // at once.
+                const bool hayAhora = ::access(ruta.constData(), F_OK) == 0;
+                if (!existe && !hayAhora) throw;
+                if (existe && !Retenido(error)) throw;
+                if (Cronometro::now() >= limite) throw;
+                std::this_thread::sleep_for(kPausaReintento);
+            }
+        }
+    }
+
+    // The tables, where a first run made the file and ended before them.
+    void exigirTablas() {
+        if (valor(sql::kHayTablas).comoEntero() > 0) return;
+        for (const char* sentencia : sql::kEsquema) ejecutar(sentencia);
+        transaccion_.confirmar();
+    }
+
+    void ejecutar(const std::string& texto) {
+        consulta_.texto(texto);
+        consulta_.ejecutar();
+    }
+    Valor valor(const std::string& texto) {
+        consulta_.texto(texto);
+        consulta_.abrir();
+        const Valor v = consulta_.vacia() ? Valor() : consulta_.valor(0);
+        consulta_.cerrar();
+        return v;
+    }
+    // Every row of a select, each as its values.
+    std::vector<std::vector<Valor>> filas(const std::string& texto) {
+        consulta_.texto(texto);
+        consulta_.abrir();
+        std::vector<std::vector<Valor>> filas;
+        for (consulta_.primero(); !consulta_.fin(); consulta_.siguiente()) {
+            std::vector<Valor>& fila = filas.emplace_back();
+            for (int i = 0; i < consulta_.cantidadCampos(); ++i) fila.push_back(consulta_.valor(i));
+        }
+        consulta_.cerrar();
+        return filas;
+    }
+    void confirmar() {
+        transaccion_.confirmar();
+        sesion_.desconectar();
+    }
+    ~Abierto() {
+        try {
+            consulta_.cerrar();
+            transaccion_.deshacer();
+        } catch (...) {
+        }
+    }
+
+  private:
+    // SIGINT and SIGTERM wait while the history is open, and the program's handlers are put
+    // back before they are let through: the embedded engine takes the signals for itself as
+    // it works, and a signal that reached its handler would shut the engine down under the
+    // history's detach, which then never returns. The engine's threads started meanwhile
+    // keep them blocked.
+    struct SinSenales {
+        SinSenales() {
+            sigset_t senales;
+            sigemptyset(&senales);
+            sigaddset(&senales, SIGINT);
+            sigaddset(&senales, SIGTERM);
+            pthread_sigmask(SIG_BLOCK, &senales, &anteriores);
+        }
+        ~SinSenales() {
+            RetomarSenales();
+            pthread_sigmask(SIG_SETMASK, &anteriores, nullptr);
+        }
+        sigset_t anteriores;
+    } sinSenales_;
+    SesionOrigen sesion_{"Historial"};
+    Transaccion transaccion_{sesion_, "TrHistorial",
+                             OpcionesLecturaConfirmada(int(kEsperaArchivo.count()))};
+    Consulta consulta_{transaccion_, "QHistorial"};
+};
+
+std::string Momento(const Valor& v) {
+    std::string texto = v.comoTexto();
+    return texto.size() > 19 ? texto.substr(0, 19) : texto;
+}
+
+CorridaHistorial LeerCorrida(const std::vector<Valor>& f, size_t i = 0) {
+    CorridaHistorial c;
+    c.id = f[i + 0].comoEntero();
+    c.programa = f[i + 1].comoTexto();
+    c.modo = f[i + 2].comoTexto();
+    c.opciones = f[i + 3].comoTexto();
+    c.usuario = f[i + 4].comoTexto();
+    c.equipo = f[i + 5].comoTexto();
+    c.servidorOrigen = f[i + 6].comoTexto();
+    c.companiaOrigen = f[i + 7].comoTexto();
+    c.servidorDestino = f[i + 8].comoTexto();
+    c.companiaDestino = f[i + 9].comoTexto();
+    c.inicio = Momento(f[i + 10]);
+    c.fin = Momento(f[i + 11]);
+    const std::string estado = f[i + 12].comoTexto();
+    for (FinCorrida fin :
+         {FinCorrida::EnCurso, FinCorrida::Terminada, FinCorrida::Detenida, FinCorrida::Error})
+        if (estado == TextoFinCorrida(fin)) c.estado = fin;
+    c.motivo = f[i + 13].comoTexto();
+    c.visitadas = int(f[i + 14].comoEntero());
+    c.copiadas = int(f[i + 15].comoEntero());
+    c.fallidas = int(f[i + 16].comoEntero());
+    c.noSeleccionadas = int(f[i + 17].comoEntero());
+    c.omitidas = int(f[i + 18].comoEntero());
+    if (!f[i + 19].esNulo()) c.estadoSalida = int(f[i + 19].comoEntero());
+    c.simulacro = f[i + 20].comoEntero() != 0;
+    c.sello = {f[i + 21].comoTexto(), f[i + 22].comoTexto(), f[i + 23].comoTexto()};
+    return c;
+}
+
+EntradaHistorial LeerEntrada(const std::vector<Valor>& f, size_t i = 0) {
+    EntradaHistorial e;
+    e.corrida = f[i + 0].comoEntero();
+    e.idDiario = f[i + 1].comoEntero();
+    e.tipo = int(f[i + 2].comoEntero());
+    e.operacion = f[i + 3].comoTexto();
+    e.codigo = f[i + 4].comoTexto();
+    e.resultado = f[i + 5].comoTexto();
+    if (!f[i + 6].esNulo()) e.idDestino = f[i + 6].comoEntero();
+    e.motivo = f[i + 7].comoTexto();
+    return e;
+}
+
+std::string Lugar(const std::string& servidor, const std::string& compania) {
+    return servidor + " " + compania;
+}
+
+}  // namespace
+
+const char* TextoFinCorrida(FinCorrida fin) {
+    switch (fin) {
+        case FinCorrida::EnCurso:
+            return "en curso";
+        case FinCorrida::Terminada:
+            return "terminada";
+        case FinCorrida::Detenida:
+            return "detenida";
+        case FinCorrida::Error:
+            return "error";
+    }
+    return "";
+}
+
+Historial::Historial(std::string instalacion, std::function<void(const std::string&)> avisar,
+                     int dias)
+    : instalacion_(std::move(instalacion)), avisar_(std::move(avisar)), dias_(dias) {}
+
+template <class F>
+void Historial::intentar(F&& trabajo) noexcept {
+    if (fallido_) return;
+    try {
+        trabajo();
+        return;
+    } catch (const std::exception& error) {
+        fallido_ = true;
+        retenidas_.clear();
+        try {
+            if (avisar_)
+                avisar_("No se pudo escribir el historial " +
+                        AWindows1252(RutaLocal(ArchivoHistorial(instalacion_))) +
+                        ": el proceso contin\xFA"
+                        "a, pero el historial de esta corrida quedar\xE1 incompleto. " +
+                        error.what());
+        } catch (...) {
+        }
+    } catch (...) {
+        fallido_ = true;
+        retenidas_.clear();
+    }
+}
+
+void Historial::empezar(CorridaHistorial corrida) {
+    corrida_ = std::move(corrida);
+    corrida_.id = 0;
+    corrida_.inicio = Ahora();
+    corrida_.estado = FinCorrida::EnCurso;
+    empezado_ = true;
+    ultimaEscritura_ = MilisegundosAhora();
+}
+
+void Historial::anotar(EntradaHistorial entrada) {
+    if (!activo()) return;
+    retenidas_.push_back({std::move(entrada), ++orden_, false});
+}
+
+EntradaHistorial* Historial::anotada(int64_t idDiario) {
+    for (auto it = retenidas_.rbegin(); it != retenidas_.rend(); ++it)
+        if (!it->correccion && it->entrada.idDiario == idDiario) return &it->entrada;
+    return nullptr;
+}
+
+void Historial::corregir(const EntradaHistorial& entrada) {
+    if (!activo()) return;
+    if (EntradaHistorial* retenida = anotada(entrada.idDiario)) {
+        retenida->resultado = entrada.resultado;
+        retenida->idDestino = entrada.idDestino;
+        retenida->motivo = entrada.motivo;
+        return;
+    }
+    retenidas_.push_back({entrada, 0, true});
+}
+
+void Historial::grupoHecho() {
+    if (!activo() || retenidas_.empty()) return;
+    if (MilisegundosAhora() - ultimaEscritura_ < kEspacioEscriturasMs) return;
+    escribir(false);
+}
+
+void Historial::escribir(bool final) {
+    if (!activo()) return;
+    intentar([&] {
+        Abierto h;
+        h.abrir(instalacion_, true);
+        // The run's own row goes with its first write ("en curso" until its end): a run
+        // shorter than the spacing of the writes opens the history once.
+        if (corrida_.id == 0) {
+            h.exigirTablas();
+            const QDateTime limite = QDateTime::currentDateTime().addDays(-dias_);
+            h.ejecutar(sql::Borrar(limite.toString("yyyy-MM-dd HH:mm:ss").toStdString()));
+            CorridaHistorial fila = corrida_;
+            fila.id = h.valor(sql::kSiguienteId).comoEntero();
+            fila.estado = FinCorrida::EnCurso;
+            h.ejecutar(sql::InsertarCorrida(fila));
+            corrida_.id = fila.id;
+        }
+        for (Retenida& r : retenidas_) {
+            r.entrada.corrida = corrida_.id;
+            h.ejecutar(r.correccion ? sql::CorregirEntrada(r.entrada)
+                                    : sql::InsertarEntrada(r.entrada, r.orden));
+        }
+        if (final) h.ejecutar(sql::TerminarCorrida(corrida_));
+        h.confirmar();
+        retenidas_.clear();
+    });
+    ultimaEscritura_ = MilisegundosAhora();
+}
+
+void Historial::terminar(FinCorrida fin, const std::string& motivo, int visitadas, int copiadas,
+                         int fallidas, int noSeleccionadas, int omitidas) {
+    if (!activo()) return;
+    corrida_.fin = Ahora();
+    corrida_.estado = fin;
+    corrida_.motivo = motivo;
+    corrida_.visitadas = visitadas;
+    corrida_.copiadas = copiadas;
+    corrida_.fallidas = fallidas;
+    corrida_.noSeleccionadas = noSeleccionadas;
+    corrida_.omitidas = omitidas;
+    escribir(true);
+    // Written once: a later call (an error after the end) changes nothing.
+    empezado_ = false;
+}
+
+bool CrearHistorial(const std::string& instalacion) noexcept {
+    try {
+        Abierto h;
+        h.abrir(instalacion, true);
+        h.exigirTablas();
+        h.confirmar();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool AnotarEstadoSalida(const std::string& instalacion, int64_t corrida, int estado) noexcept {
+    if (corrida == 0) return true;
+    try {
+        Abierto h;
+        if (!h.abrir(instalacion, false)) return false;
+        h.ejecutar(sql::EstadoSalida(corrida, estado));
+        h.confirmar();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ExisteHistorial(const std::string& instalacion) {
+    return ::access(RutaArchivo(instalacion).constData(), F_OK) == 0;
+}
+
+std::vector<CorridaHistorial> LeerCorridas(const std::string& instalacion,
+                                           const FiltroHistorial& filtro) {
+    Abierto h;
+    if (!h.abrir(instalacion, false)) return {};
+    std::vector<CorridaHistorial> corridas;
+    for (const auto& fila : h.filas(sql::Corridas(filtro))) corridas.push_back(LeerCorrida(fila));
+    return corridas;
+}
+
+std::vector<EntradaHistorial> LeerEntradas(const std::string& instalacion, int64_t corrida) {
+    Abierto h;
+    if (!h.abrir(instalacion, false)) return {};
+    std::vector<EntradaHistorial> entradas;
+    for (const auto& fila : h.filas(sql::Entradas(corrida))) entradas.push_back(LeerEntrada(fila));
+    return entradas;
+}
+
+std::vector<EntradaDocumento> BuscarDocumento(const std::string& instalacion,
+                                              const std::string& codigo,
+                                              const FiltroHistorial& filtro) {
+    Abierto h;
+    if (!h.abrir(instalacion, false)) return {};
+    std::vector<EntradaDocumento> encontradas;
+    for (const auto& fila : h.filas(sql::Documento(codigo, filtro)))
+        encontradas.push_back(
+            {LeerEntrada(fila, sql::kCantidadColumnasCorrida), LeerCorrida(fila)});
+    return encontradas;
+}
+
+bool RecibidoAntes(const std::string& instalacion, const std::string& idEnvio,
+                   const std::string& compania, std::string* cuando) {
+    Abierto h;
+    if (!h.abrir(instalacion, false)) return false;
+    const auto filas = h.filas(sql::Recibido(idEnvio, compania));
+    if (filas.empty()) return false;
+    if (cuando) *cuando = Momento(filas.front()[0]);
+    return true;
+}
+
+int64_t UltimaSecuencia(const std::string& instalacion, const std::string& origen,
+                        const std::string& destino) {
+    Abierto h;
+    if (!h.abrir(instalacion, false)) return 0;
+    int64_t mayor = 0;
+    for (const auto& fila : h.filas(sql::Secuencias(origen, destino))) {
+        const std::string texto = fila[0].comoTexto();
+        if (texto.empty() || texto.size() > 18 ||
+            !std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        mayor = std::max(mayor, int64_t(std::stoll(texto)));
+    }
+    return mayor;
+}
+
+TablaHistorial TablaCorridas(const std::vector<CorridaHistorial>& corridas) {
+    TablaHistorial t;
+    t.columnas = {"Corrida",  "Inicio", "Fin",       "Programa", "Modo",     "Origen",
+                  "Destino",  "Estado", "Visitadas", "Hechas",   "Fallidas", "No seleccionadas",
+                  "Omitidas", "Salida", "Usuario",   "Equipo",   "Opciones", "Motivo"};
+    for (const CorridaHistorial& c : corridas)
+        t.filas.push_back({std::to_string(c.id), c.inicio, c.fin, c.programa, c.modo,
+                           Lugar(c.servidorOrigen, c.companiaOrigen),
+                           Lugar(c.servidorDestino, c.companiaDestino), TextoFinCorrida(c.estado),
+                           std::to_string(c.visitadas), std::to_string(c.copiadas),
+                           std::to_string(c.fallidas), std::to_string(c.noSeleccionadas),
+                           std::to_string(c.omitidas),
+                           c.estadoSalida ? std::to_string(*c.estadoSalida) : std::string(),
+                           c.usuario, c.equipo, c.opciones, c.motivo});
+    return t;
+}
+
+namespace {
+
+std::vector<std::string> ColumnasEntrada() {
+    return {"Diario", "Tipo", "Operaci\xF3n", "Documento", "Resultado", "Id destino", "Motivo"};
+}
+
+std::vector<std::string> FilaEntrada(const EntradaHistorial& e) {
+    return {std::to_string(e.idDiario),
+            std::to_string(e.tipo),
+            e.operacion,
+            e.codigo,
+            e.resultado,
+            e.idDestino ? std::to_string(*e.idDestino) : std::string(),
+            e.motivo};
+}
+
+}  // namespace
+
+TablaHistorial TablaEntradas(const std::vector<EntradaHistorial>& entradas) {
+    TablaHistorial t;
+    t.columnas = ColumnasEntrada();
+    for (const EntradaHistorial& e : entradas) t.filas.push_back(FilaEntrada(e));
+    return t;
+}
+
+TablaHistorial TablaDocumento(const std::vector<EntradaDocumento>& entradas) {
+    TablaHistorial t;
+    t.columnas = {"Fecha", "Corrida", "Programa", "Origen", "Destino"};
+    for (const std::string& c : ColumnasEntrada()) t.columnas.push_back(c);
+    for (const EntradaDocumento& d : entradas) {
+        std::vector<std::string> fila = {
+            d.corrida.inicio, std::to_string(d.corrida.id), d.corrida.programa,
+            Lugar(d.corrida.servidorOrigen, d.corrida.companiaOrigen),
+            Lugar(d.corrida.servidorDestino, d.corrida.companiaDestino)};
+        for (std::string& c : FilaEntrada(d.entrada)) fila.push_back(std::move(c));
+        t.filas.push_back(std::move(fila));
+    }
+    return t;
+}
+
+std::string Csv(const TablaHistorial& tabla) {
+    auto campo = [](const std::string& v) {
+        if (v.find_first_of(",\"\r\n") == std::string::npos) return v;
+        std::string citado = "\"";
+        for (char c : v) {
+            if (c == '"') citado += '"';
+            citado += c;
+        }
+        return citado + "\"";
+    };
+    auto linea = [&](const std::vector<std::string>& campos) {
+        std::string texto;
+        for (size_t i = 0; i < campos.size(); ++i) texto += (i ? "," : "") + campo(campos[i]);
+        return texto + "\r\n";
+    };
+    std::string texto = linea(tabla.columnas);
+    for (const auto& fila : tabla.filas) texto += linea(fila);
+    return texto;
+}
+
+std::string TextoAlineado(const TablaHistorial& tabla) {
+    std::vector<size_t> anchos;
+    for (const std::string& c : tabla.columnas) anchos.push_back(c.size());
+    for (const auto& fila : tabla.filas)
+        for (size_t i = 0; i < fila.size() && i < anchos.size(); ++i)
+            anchos[i] = std::max(anchos[i], fila[i].size());
+    auto linea = [&](const std::vector<std::string>& campos) {
+        std::string texto;
+        for (size_t i = 0; i < campos.size(); ++i) {
+            // Line breaks of a reason would break the table.
+            std::string v = campos[i];
+            std::replace(v.begin(), v.end(), '\n', ' ');
+            v.erase(std::remove(v.begin(), v.end(), '\r'), v.end());
+            texto += v;
+            if (i + 1 < campos.size()) texto += std::string(anchos[i] - v.size() + 2, ' ');
+        }
+        while (!texto.empty() && texto.back() == ' ') texto.pop_back();
+        return texto + "\n";
+    };
+    std::string texto = linea(tabla.columnas);
+    std::vector<std::string> regla;
+    for (size_t a : anchos) regla.push_back(std::string(a, '-'));
+    texto += linea(regla);
+    for (const auto& fila : tabla.filas) texto += linea(fila);
+    return texto;
+}
+
+}  // namespace velmora
