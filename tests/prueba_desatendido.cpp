@@ -735,6 +735,46 @@ TEST_F(Desatendido, UnArchivoParaOtraCompaniaSeRecibeSoloConOtraCompania) {
     EXPECT_EQ(Textos(e.origen(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"), (Filas{{"2"}}));
 }
 
+// A file that this installation received into 002 already: received again only with
+// --recibir-de-nuevo; without it, refused with exit 2 and nothing changed.
+TEST_F(Desatendido, UnArchivoRecibidoSeRecibeOtraVezSoloConRecibirDeNuevo) {
+    auto sql = Factura(7, "FV", "000123", 2);
+    sql.push_back(Auditoria(1, 31, 7, "I", "FV000123"));
+    EjecutarSql(e.origen(), sql);
+    const Entorno entorno{{"XDG_CONFIG_DIRS", e.instalacion.ruta("xdg")},
+                          {"ISC_USER", "PRUEBA"},
+                          {"ISC_PASSWORD", prueba::kClave}};
+    ASSERT_EQ(EjecutarPrograma(argumentos({"--desatendido", "--fuera-de-linea"}), entorno,
+                               e.instalacion.raiz())
+                  .estado,
+              0);
+    const std::vector<std::string> recibir = {"--desatendido", "--reemplazar", servidor(), "002",
+                                              servidor(), "002"};
+    ASSERT_EQ(EjecutarPrograma(recibir, entorno, e.instalacion.raiz(), VELMORA_RECEPCION_PROGRAMA)
+                  .estado,
+              0);
+    EjecutarSql(e.destino(), {"DELETE FROM FACTURAS_DETALLE"});
+
+    Salida no = EjecutarPrograma(recibir, entorno, e.instalacion.raiz(),
+                                 VELMORA_RECEPCION_PROGRAMA);
+
+    EXPECT_EQ(no.estado, 2);
+    EXPECT_TRUE(no.errores.ends_with(" No se recibe de nuevo sin --recibir-de-nuevo.\n"))
+        << no.errores;
+    EXPECT_NE(no.errores.find("ya se recibió en la compañía 002 el "), std::string::npos)
+        << no.errores;
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"), (Filas{{"0"}}));
+
+    std::vector<std::string> deNuevo = recibir;
+    deNuevo.insert(deNuevo.begin() + 1, "--recibir-de-nuevo");
+    Salida si = EjecutarPrograma(deNuevo, entorno, e.instalacion.raiz(), VELMORA_RECEPCION_PROGRAMA);
+
+    EXPECT_EQ(si.estado, 0) << si.errores;
+    EXPECT_NE(si.errores.find(" Se recibe de nuevo por --recibir-de-nuevo.\n"), std::string::npos)
+        << si.errores;
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"), (Filas{{"2"}}));
+}
+
 TEST_F(Desatendido, SinArchivoDeEnvioLaRecepcionDiceQueLadoFallaYTerminaConEstado2) {
     Salida s = ejecutar(argumentosRecepcion({"--reemplazar"}), Credenciales(), /*recepcion=*/true);
 

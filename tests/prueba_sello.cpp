@@ -509,5 +509,51 @@ INSTANTIATE_TEST_SUITE_P(
                                [](Sello&) { return std::string("no se puede leer"); }}),
     [](const ::testing::TestParamInfo<Anterior>& info) { return std::string(info.param.nombre); });
 
+// With both programs in one installation, its history knows what was received: the next send
+// lays its file over the received one and takes nothing back, numbering its sends one after
+// the other; the same file received again is asked about first ("No" changes nothing).
+TEST_F(Sello, ElHistorialSabeQueArchivoSeRecibio) {
+    e.envio.parametros.enLinea = false;
+    e.envio.parametros.companiaDestino = "003";
+    ASSERT_EQ(e.envio.enviar().conteo.copiadas, 3);
+    const sello::Lectura primero = LeerSello(e.archivo());
+    EXPECT_EQ(primero.enCurso.secuencia, std::optional<int64_t>(1));
+    ASSERT_EQ(e.recibir().conteo.copiadas, 3);
+
+    // Received once: asked before it goes again, and "No" leaves the destination as it is.
+    const std::string pregunta =
+        "Este archivo de env\xEDo (de la compa\xF1\xED"
+        "a 001, preparado el " +
+        primero.enCurso.inicio +
+        ") ya se recibi\xF3 en la compa\xF1\xED"
+        "a 003 el ";
+    e.dialogos.olvidar();
+    e.dialogos.responder({false});
+    EXPECT_FALSE(e.recibir().iniciado);
+    ASSERT_EQ(e.dialogos.llamadas().size(), 1u);
+    EXPECT_EQ(e.dialogos.llamadas()[0].tipo, Llamada::Tipo::kConfirmar);
+    EXPECT_TRUE(e.dialogos.llamadas()[0].texto.starts_with(pregunta))
+        << e.dialogos.llamadas()[0].texto;
+    EXPECT_TRUE(e.dialogos.llamadas()[0].texto.ends_with(". \xBFRecibirlo de nuevo?"));
+
+    // The next send: one new entry, nothing taken back, the next number.
+    std::vector<std::string> sql = Factura(10, "FV", "000126", 1);
+    sql.push_back(Auditoria(10, 31, 10, "I", "FV000126"));
+    EjecutarSql(e.origen(), sql);
+    e.envio.dialogos.olvidar();
+    ASSERT_EQ(e.envio.enviar().conteo.copiadas, 1);
+    EXPECT_EQ(e.envio.dialogos.llamadas(),
+              std::vector<Llamada>{Mensaje(prueba::Concluido(
+                  prueba::Corrida::Envio, {.visitadas = 1, .copiadas = 1}))});
+    EXPECT_EQ(LeerSello(e.archivo()).enCurso.secuencia, std::optional<int64_t>(2));
+    EXPECT_EQ(Marcas(e), (std::vector<std::string>{"S", "S", "S", "S"}));
+
+    // The new file has not been received: it goes without a question.
+    e.dialogos.olvidar();
+    EXPECT_EQ(e.recibir().conteo.copiadas, 1);
+    EXPECT_EQ(Facturas(e.destino()),
+              (Filas{{"000123", "2"}, {"000124", "3"}, {"000125", "4"}, {"000126", "1"}}));
+}
+
 }  // namespace
 }  // namespace velmora
