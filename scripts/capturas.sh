@@ -5,6 +5,7 @@
 #   control_de_acceso.png  the login, servers from the demo's list, user and password typed
 #   envio.png              the sender after the sign-in, companies 001 and 003 chosen
 #   recepcion.png          the receiver after the sign-in, company 003 on both sides
+#   historial.png          its "Historial": the send above, newest first, and its entries
 #   envio_corriendo.png    the sender during a send: the busy panel, its bar and count
 #   envio_concluido.png    the closing message of that send, with its counts
 #
@@ -253,12 +254,18 @@ teclas shift+Tab F4 Down Down Return # 003
 teclas shift+Tab F4 Down Down Return # 003
 sin_mensajes "$pid"
 capturar "$principal" recepcion.png
+# "Historial" with the mouse: the send above in the history window, its entries shown.
+xdotool mousemove --window "$principal" 220 452 click 1
+xdotool mousemove 1000 750
+historial=$(esperar_ventana "$pid" '^Historial$')
+capturar "$historial" historial.png
+teclas alt+F4
 terminar_programa "$pid" "$principal"
 
 # All or none: a failed run leaves the pictures as they were.
 echo "Screenshots:"
 for captura in control_de_acceso.png envio.png envio_corriendo.png envio_concluido.png \
-    recepcion.png; do
+    recepcion.png historial.png; do
     cp "$trabajo/$captura" "$salida/$captura"
     echo "  $salida/$captura"
 done

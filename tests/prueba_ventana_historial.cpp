@@ -91,13 +91,17 @@ TEST_F(VentanaDeHistorial, MuestraLasCorridasSusEntradasYExportaLoQueMuestra) {
     EXPECT_EQ(Columna(corridas, "Fallidas"), (std::vector<std::string>{"1", "0"}));
     EXPECT_EQ(Columna(corridas, "Estado"), (std::vector<std::string>{"terminada", "terminada"}));
 
-    // The newest run's entries: the refused invoice with the server's reason.
-    corridas->selectRow(0);
+    // The newest run's entries at once: the refused invoice with the server's reason.
     auto* entradas = Control<QTableWidget>(ventana, "Entradas");
     ASSERT_EQ(entradas->rowCount(), 1);
     EXPECT_EQ(Columna(entradas, "Documento"), (std::vector<std::string>{"FV000003"}));
     EXPECT_EQ(Columna(entradas, "Resultado"), (std::vector<std::string>{"fallida"}));
     EXPECT_NE(Columna(entradas, "Motivo")[0].find("CHK_SIN_3"), std::string::npos);
+
+    // The older run chosen: its two invoices sent.
+    corridas->selectRow(1);
+    EXPECT_EQ(Columna(entradas, "Documento"), (std::vector<std::string>{"FV000001", "FV000002"}));
+    corridas->selectRow(0);
 
     // Exported as shown, to the file the person chose.
     const std::filesystem::path csv = std::filesystem::path(e.instalacion.raiz()) / "salida.csv";

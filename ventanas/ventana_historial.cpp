@@ -28,6 +28,8 @@ QTableWidget* Tabla(const char* nombre, QWidget* padre) {
     tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla->setSelectionMode(QAbstractItemView::SingleSelection);
     tabla->verticalHeader()->hide();
+    // A line of text a row: a long run's entries fill the view, not its padding.
+    tabla->verticalHeader()->setDefaultSectionSize(tabla->fontMetrics().height() + 6);
     tabla->horizontalHeader()->setStretchLastSection(true);
     return tabla;
 }
@@ -139,6 +141,9 @@ void VentanaHistorial::Buscar() {
         tituloEntradas_->setText(
             QStringLiteral("Entradas del documento %1:").arg(DeWindows1252(codigo)));
         Llenar(entradasVista_, tablaEntradas_);
+    } else if (!corridas_.empty()) {
+        // The newest run's entries: what a person looks for first.
+        corridasVista_->selectRow(0);
     }
 }
 
