@@ -1070,7 +1070,11 @@ TEST_P(SenalEnUnPunto, TerminaProntoYLaSiguienteConverge) {
                   (Filas{{std::to_string(enviadas)}}));
     }
 
-    Salida siguiente = ejecutar(a, entorno(), programa);
+    // The same file again: a reception stopped after its last entry received it all, and the
+    // history says so.
+    auto otraVez = a;
+    if (c.recepcion) otraVez.insert(otraVez.begin() + 1, "--recibir-de-nuevo");
+    Salida siguiente = ejecutar(otraVez, entorno(), programa);
 
     EXPECT_EQ(siguiente.estado, 0) << siguiente.errores;
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*), COUNT(DISTINCT FACT_NUMERO) FROM FACTURAS"),

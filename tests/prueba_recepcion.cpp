@@ -105,7 +105,11 @@ TEST_F(Recepcion, ElMismoArchivoDosVeces) {
     ResultadoRecepcion omitir = e.recibir();
 
     EXPECT_EQ(omitir.conteo.fallidas, 0);
-    EXPECT_EQ(e.dialogos.llamadas(), std::vector<Llamada>{Mensaje(kConcluido)});
+    // Asked first, as the history knows the file received ("S\xED", the recorder's answer).
+    ASSERT_EQ(e.dialogos.llamadas().size(), 2u);
+    EXPECT_EQ(e.dialogos.llamadas()[0].tipo, Llamada::Tipo::kConfirmar);
+    EXPECT_TRUE(e.dialogos.llamadas()[0].texto.ends_with(" \xBFRecibirlo de nuevo?"));
+    EXPECT_EQ(e.dialogos.llamadas()[1], Mensaje(kConcluido));
     EXPECT_EQ(Detalles(e.destino()), detalles);
     EXPECT_EQ(Facturas(e.destino()), (Filas{{"40", "FV", "000001", "S", "<null>"}, facturas[1]}))
         << "only the annulment is carried out again";
