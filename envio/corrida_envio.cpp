@@ -136,14 +136,6 @@ std::optional<int64_t> SiguienteSecuencia(const ParametrosEnvio& p,
     }
 }
 
-// The seal as the run's history keeps it.
-SelloHistorial SelloDe(const sello::EnCurso& marca, const std::string& estado) {
-    const std::string numero = marca.secuencia ? std::to_string(*marca.secuencia) : "";
-    return {marca.id, numero,
-            "env\xEDo" + (numero.empty() ? "" : " n.\xBA " + numero) + " de " +
-                marca.companiaOrigen + " para " + marca.companiaDestino + ", " + estado};
-}
-
 // Before the template is laid over an earlier transfer file of the same destination, what
 // that file holds must not be lost: a file that this origin sealed and that no destination is
 // known to have received gives its entries back to unsent, so that this file carries them
@@ -307,7 +299,7 @@ void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& in
         marca = sello::NuevoEnvio(a.usuarioOrigen, p.companiaOrigen, baseOrigen, p.companiaDestino,
                               p.secuencia ? p.secuencia : SiguienteSecuencia(p, instalacion));
         sello::EscribirEnCurso(c.trsello, marca);
-        historial.sello(SelloDe(marca, "sin sellar"));
+        historial.sello(sello::ParaHistorial(marca, "sin sellar"));
     } else {
         ConectarConClave(c.dbEnvio, UbicacionCompania(a.servidorDestino, p.companiaDestino),
                          a.usuarioDestino, a.claveDestino);
@@ -344,7 +336,7 @@ void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& in
         // The seal goes between the last group's commit and the marks.
         recorrido.antesDeMarcar = [&](FinRecorrido fin) {
             sello::Sellar(c.trsello, TerminoDe(fin));
-            historial.sello(SelloDe(marca, sello::TextoTermino(TerminoDe(fin))));
+            historial.sello(sello::ParaHistorial(marca, sello::TextoTermino(TerminoDe(fin))));
         };
     }
     recorrido.historial = historial.historial();

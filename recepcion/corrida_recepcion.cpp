@@ -73,16 +73,6 @@ std::string TextoDiferencias(const std::vector<sello::Diferencia>& diferencias) 
     return texto + ". No se recibe nada.";
 }
 
-// The seal as the run's history keeps it.
-SelloHistorial SelloDe(const sello::Lectura& l) {
-    const std::string numero = l.enCurso.secuencia ? std::to_string(*l.enCurso.secuencia) : "";
-    return {l.enCurso.id, numero,
-            "env\xEDo" + (numero.empty() ? "" : " n.\xBA " + numero) + " de " +
-                l.enCurso.companiaOrigen + " para " + l.enCurso.companiaDestino + ", " +
-                (l.estado == sello::Estado::Sellado ? sello::TextoTermino(l.sello.termino)
-                                                    : "sin sellar")};
-}
-
 // A file that this installation's history shows received into this destination already is
 // received again only after "S\xED" to the question (the window), or with --recibir-de-nuevo
 // (unattended). A history that cannot be read knows of no reception.
@@ -118,7 +108,9 @@ bool RevisarSello(const ParametrosRecepcion& p, ComponentesRecepcion& c, Dialogo
                   HistorialDeCorrida& historial, std::optional<sello::Sello>& sellado) {
     try {
         const sello::Lectura l = sello::Leer(c.trcia);
-        if (l.estado != sello::Estado::SinMarcas) historial.sello(SelloDe(l));
+        if (l.estado != sello::Estado::SinMarcas) historial.sello(sello::ParaHistorial(
+            l.enCurso, l.estado == sello::Estado::Sellado ? sello::TextoTermino(l.sello.termino)
+                                                          : "sin sellar"));
         if (l.estado == sello::Estado::SinMarcas) {
             dialogos.mensaje(kSinSello);
             return true;

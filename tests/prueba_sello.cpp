@@ -12,6 +12,7 @@
 
 #include "basedatos/sesion.h"
 #include "foundation/detencion.h"
+#include "foundation/historial.h"
 #include "tests/soporte/concluido.h"
 #include "tests/soporte/documentos.h"
 #include "tests/soporte/escenario_recepcion.h"
@@ -546,6 +547,10 @@ TEST_F(Sello, ElHistorialSabeQueArchivoSeRecibio) {
               std::vector<Llamada>{Mensaje(prueba::Concluido(
                   prueba::Corrida::Envio, {.visitadas = 1, .copiadas = 1}))});
     EXPECT_EQ(LeerSello(e.archivo()).enCurso.secuencia, std::optional<int64_t>(2));
+    // The send's history keeps its file's seal.
+    const CorridaHistorial envio = LeerCorridas(e.instalacion().raiz()).front();
+    EXPECT_EQ(envio.sello.id, LeerSello(e.archivo()).enCurso.id);
+    EXPECT_EQ(envio.sello.resumen, "env\xEDo n.\xBA 2 de 001 para 003, terminado");
     EXPECT_EQ(Marcas(e), (std::vector<std::string>{"S", "S", "S", "S"}));
 
     // The new file has not been received: it goes without a question.

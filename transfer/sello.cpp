@@ -332,6 +332,13 @@ void Escribir(Transaccion& archivo, F&& escrituras) {
 
 }  // namespace
 
+SelloHistorial ParaHistorial(const EnCurso& marca, const std::string& estado) {
+    const std::string numero = marca.secuencia ? std::to_string(*marca.secuencia) : "";
+    return {marca.id, numero,
+            "env\xEDo" + (numero.empty() ? "" : " n.\xBA " + numero) + " de " +
+                marca.companiaOrigen + " para " + marca.companiaDestino + ", " + estado};
+}
+
 const char* TextoTermino(Termino termino) {
     switch (termino) {
         case Termino::Terminado:

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "basedatos/sesion.h"
+#include "foundation/historial.h"
 #include "transfer/copia.h"
 
 namespace velmora::sello {
@@ -44,6 +45,11 @@ struct EnCurso {
 EnCurso NuevoEnvio(const std::string& usuario, const std::string& companiaOrigen,
                    const std::string& baseOrigen, const std::string& companiaDestino,
                    std::optional<int64_t> secuencia);
+
+// What a run's history keeps of the file's seal: the send's id and number, and a summary
+// ("env\xEDo n.\xBA 2 de 001 para 003, terminado"); `estado` is how its send ended, or
+// "sin sellar".
+SelloHistorial ParaHistorial(const EnCurso& marca, const std::string& estado);
 
 // A table of the file: its rows and a digest of their values.
 struct Tabla {
