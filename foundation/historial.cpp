@@ -10,8 +10,12 @@
 #include <QFile>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
 
+#include "basedatos/pausa_prueba.h"
 #include "basedatos/sesion.h"
 #include "basedatos/sql.h"
 #include "basedatos/texto.h"
@@ -411,32 +415,206 @@ const char* TextoFinCorrida(FinCorrida fin) {
     return "";
 }
 
+struct Historial::Escrita {
+    int64_t id = 0;               // set by the writer with the run's first batch
+    int64_t* idFuera = nullptr;   // where the writer puts it too
+    bool fallida = false;         // a batch failed: the later ones are dropped
+    std::string aviso;            // its notice
+    bool dicho = false;           // said already, by the run or by EsperarHistorial
+};
+
+namespace {
+
+// A batch of one run for the writer: what was held at its hand-over, with the run's row as
+// it stood then.
+struct Lote {
+    std::string instalacion;
+    int dias = 0;
+    std::shared_ptr<Historial::Escrita> escrita;
+    CorridaHistorial corrida;
+    std::vector<Historial::Retenida> retenidas;
+    bool final = false;
+};
+
+std::string AvisoFalla(const std::string& instalacion, const char* causa) {
+    return "No se pudo escribir el historial " +
+           AWindows1252(RutaLocal(ArchivoHistorial(instalacion))) +
+           ": el proceso contin\xFA"
+           "a, pero el historial de esta corrida quedar\xE1 incompleto." +
+           (causa ? std::string(" ") + causa : std::string());
+}
+
+// Writes one batch: opens the file, writes, commits and closes it. The run's id (0 before
+// its first batch) is updated. The failure's notice, empty when written.
+std::string EscribirLote(Lote& lote, int64_t& id) noexcept {
+    PausaDePrueba(lote.final ? "historial_final" : "historial_lote");
+    try {
+        Abierto h;
+        h.abrir(lote.instalacion, true);
+        int64_t nuevo = id;
+        // The run's own row goes with its first write ("en curso" until its end): a run
+        // shorter than the spacing of the writes opens the history once.
+        if (nuevo == 0) {
+            h.exigirTablas();
+            const QDateTime limite = QDateTime::currentDateTime().addDays(-lote.dias);
+            h.ejecutar(sql::Borrar(limite.toString("yyyy-MM-dd HH:mm:ss").toStdString()));
+            CorridaHistorial fila = lote.corrida;
+            fila.id = h.valor(sql::kSiguienteId).comoEntero();
+            fila.estado = FinCorrida::EnCurso;
+            h.ejecutar(sql::InsertarCorrida(fila));
+            nuevo = fila.id;
+        }
+        for (Historial::Retenida& r : lote.retenidas) {
+            r.entrada.corrida = nuevo;
+            h.ejecutar(r.correccion ? sql::CorregirEntrada(r.entrada)
+                                    : sql::InsertarEntrada(r.entrada, r.orden));
+        }
+        if (lote.final) {
+            lote.corrida.id = nuevo;
+            h.ejecutar(sql::TerminarCorrida(lote.corrida));
+        }
+        h.confirmar();
+        id = nuevo;
+        return {};
+    } catch (const std::exception& error) {
+        return AvisoFalla(lote.instalacion, error.what());
+    } catch (...) {
+        return AvisoFalla(lote.instalacion, nullptr);
+    }
+}
+
+// The history's writer: one thread of the process, started with the first batch, that
+// writes the batches in the order handed over. It lives as long as the process (it holds
+// nothing while it waits), so it is never joined.
+class Escritor {
+  public:
+    void entregar(Lote lote) {
+        std::lock_guard<std::mutex> candado(m_);
+        if (!hilo_) {
+            std::thread([this] { correr(); }).detach();
+            hilo_ = true;
+        }
+        cola_.push_back(std::move(lote));
+        hayLote_.notify_one();
+    }
+    // Until every batch handed over is written.
+    void esperar() {
+        std::unique_lock<std::mutex> candado(m_);
+        libre_.wait(candado, [this] { return cola_.empty() && !escribiendo_; });
+    }
+    // The notices of the failures not said yet; each is said once.
+    std::string avisos() {
+        std::lock_guard<std::mutex> candado(m_);
+        std::string texto;
+        for (const auto& escrita : fallidas_) {
+            if (escrita->dicho) continue;
+            escrita->dicho = true;
+            texto += (texto.empty() ? "" : "\n") + escrita->aviso;
+        }
+        fallidas_.clear();
+        return texto;
+    }
+    void retener(bool retener) {
+        std::lock_guard<std::mutex> candado(m_);
+        retenido_ = retener;
+        hayLote_.notify_all();
+    }
+    std::mutex& candado() { return m_; }
+
+  private:
+    void correr() noexcept {
+        // SIGINT and SIGTERM never reach this thread, nor the engine's threads it starts:
+        // the run's thread (or the main one) takes them. Abierto still puts the program's
+        // handlers back after each attach.
+        sigset_t senales;
+        sigemptyset(&senales);
+        sigaddset(&senales, SIGINT);
+        sigaddset(&senales, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &senales, nullptr);
+        std::unique_lock<std::mutex> candado(m_);
+        while (true) {
+            hayLote_.wait(candado, [this] { return !cola_.empty() && !retenido_; });
+            Lote lote = std::move(cola_.front());
+            cola_.pop_front();
+            escribiendo_ = true;
+            const bool caida = lote.escrita->fallida;
+            int64_t id = lote.escrita->id;
+            candado.unlock();
+            const std::string falla = caida ? std::string() : EscribirLote(lote, id);
+            candado.lock();
+            if (!falla.empty()) {
+                lote.escrita->fallida = true;
+                lote.escrita->aviso = falla;
+                fallidas_.push_back(lote.escrita);
+            } else if (!caida && lote.escrita->id != id) {
+                lote.escrita->id = id;
+                if (lote.escrita->idFuera) *lote.escrita->idFuera = id;
+            }
+            escribiendo_ = false;
+            if (cola_.empty()) libre_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable hayLote_, libre_;
+    std::deque<Lote> cola_;
+    std::vector<std::shared_ptr<Historial::Escrita>> fallidas_;
+    bool hilo_ = false, escribiendo_ = false, retenido_ = false;
+};
+
+// Never destroyed: its thread may still wait on it while the process ends.
+Escritor& ElEscritor() {
+    static Escritor* const escritor = new Escritor;
+    return *escritor;
+}
+
+}  // namespace
+
+std::string EsperarHistorial() {
+    ElEscritor().esperar();
+    return ElEscritor().avisos();
+}
+
+void RetenerEscritorHistorial(bool retener) {
+    ElEscritor().retener(retener);
+}
+
 Historial::Historial(std::string instalacion, std::function<void(const std::string&)> avisar,
                      int dias)
-    : instalacion_(std::move(instalacion)), avisar_(std::move(avisar)), dias_(dias) {}
+    : instalacion_(std::move(instalacion)),
+      avisar_(std::move(avisar)),
+      dias_(dias),
+      escrita_(std::make_shared<Escrita>()) {}
 
-template <class F>
-void Historial::intentar(F&& trabajo) noexcept {
-    if (fallido_) return;
-    try {
-        trabajo();
-        return;
-    } catch (const std::exception& error) {
-        fallido_ = true;
-        retenidas_.clear();
-        try {
-            if (avisar_)
-                avisar_("No se pudo escribir el historial " +
-                        AWindows1252(RutaLocal(ArchivoHistorial(instalacion_))) +
-                        ": el proceso contin\xFA"
-                        "a, pero el historial de esta corrida quedar\xE1 incompleto. " +
-                        error.what());
-        } catch (...) {
+int64_t Historial::id() const {
+    ElEscritor().esperar();
+    std::lock_guard<std::mutex> candado(ElEscritor().candado());
+    return escrita_->id;
+}
+
+void Historial::idEn(int64_t* destino) {
+    std::lock_guard<std::mutex> candado(ElEscritor().candado());
+    escrita_->idFuera = destino;
+}
+
+bool Historial::sinFalla() noexcept {
+    if (fallido_) return false;
+    std::string aviso;
+    {
+        std::lock_guard<std::mutex> candado(ElEscritor().candado());
+        if (!escrita_->fallida) return true;
+        if (!escrita_->dicho) {
+            aviso = escrita_->aviso;
+            escrita_->dicho = true;
         }
-    } catch (...) {
-        fallido_ = true;
-        retenidas_.clear();
     }
+    fallido_ = true;
+    retenidas_.clear();
+    try {
+        if (!aviso.empty() && avisar_) avisar_(aviso);
+    } catch (...) {
+    }
+    return false;
 }
 
 void Historial::empezar(CorridaHistorial corrida) {
@@ -477,31 +655,20 @@ void Historial::grupoHecho() {
 }
 
 void Historial::escribir(bool final) {
-    if (!activo()) return;
-    intentar([&] {
-        Abierto h;
-        h.abrir(instalacion_, true);
-        // The run's own row goes with its first write ("en curso" until its end): a run
-        // shorter than the spacing of the writes opens the history once.
-        if (corrida_.id == 0) {
-            h.exigirTablas();
-            const QDateTime limite = QDateTime::currentDateTime().addDays(-dias_);
-            h.ejecutar(sql::Borrar(limite.toString("yyyy-MM-dd HH:mm:ss").toStdString()));
-            CorridaHistorial fila = corrida_;
-            fila.id = h.valor(sql::kSiguienteId).comoEntero();
-            fila.estado = FinCorrida::EnCurso;
-            h.ejecutar(sql::InsertarCorrida(fila));
-            corrida_.id = fila.id;
-        }
-        for (Retenida& r : retenidas_) {
-            r.entrada.corrida = corrida_.id;
-            h.ejecutar(r.correccion ? sql::CorregirEntrada(r.entrada)
-                                    : sql::InsertarEntrada(r.entrada, r.orden));
-        }
-        if (final) h.ejecutar(sql::TerminarCorrida(corrida_));
-        h.confirmar();
+    if (!activo() || !sinFalla()) return;
+    try {
+        Lote lote{instalacion_, dias_, escrita_, corrida_, std::move(retenidas_), final};
         retenidas_.clear();
-    });
+        ElEscritor().entregar(std::move(lote));
+    } catch (...) {
+        // Out of memory or of threads: the history of this run ends here.
+        fallido_ = true;
+        retenidas_.clear();
+        try {
+            if (avisar_) avisar_(AvisoFalla(instalacion_, nullptr));
+        } catch (...) {
+        }
+    }
     ultimaEscritura_ = MilisegundosAhora();
 }
 
@@ -523,6 +690,7 @@ void Historial::terminar(FinCorrida fin, const std::string& motivo, int visitada
 
 bool CrearHistorial(const std::string& instalacion) noexcept {
     try {
+        ElEscritor().esperar();
         Abierto h;
         h.abrir(instalacion, true);
         h.exigirTablas();
@@ -536,6 +704,7 @@ bool CrearHistorial(const std::string& instalacion) noexcept {
 bool AnotarEstadoSalida(const std::string& instalacion, int64_t corrida, int estado) noexcept {
     if (corrida == 0) return true;
     try {
+        ElEscritor().esperar();
         Abierto h;
         if (!h.abrir(instalacion, false)) return false;
         h.ejecutar(sql::EstadoSalida(corrida, estado));
@@ -552,6 +721,7 @@ bool ExisteHistorial(const std::string& instalacion) {
 
 std::vector<CorridaHistorial> LeerCorridas(const std::string& instalacion,
                                            const FiltroHistorial& filtro) {
+    ElEscritor().esperar();
     Abierto h;
     if (!h.abrir(instalacion, false)) return {};
     std::vector<CorridaHistorial> corridas;
@@ -560,6 +730,7 @@ std::vector<CorridaHistorial> LeerCorridas(const std::string& instalacion,
 }
 
 std::vector<EntradaHistorial> LeerEntradas(const std::string& instalacion, int64_t corrida) {
+    ElEscritor().esperar();
     Abierto h;
     if (!h.abrir(instalacion, false)) return {};
     std::vector<EntradaHistorial> entradas;
@@ -570,6 +741,7 @@ std::vector<EntradaHistorial> LeerEntradas(const std::string& instalacion, int64
 std::vector<EntradaDocumento> BuscarDocumento(const std::string& instalacion,
                                               const std::string& codigo,
                                               const FiltroHistorial& filtro) {
+    ElEscritor().esperar();
     Abierto h;
     if (!h.abrir(instalacion, false)) return {};
     std::vector<EntradaDocumento> encontradas;
@@ -581,6 +753,7 @@ std::vector<EntradaDocumento> BuscarDocumento(const std::string& instalacion,
 
 bool RecibidoAntes(const std::string& instalacion, const std::string& idEnvio,
                    const std::string& compania, std::string* cuando) {
+    ElEscritor().esperar();
     Abierto h;
     if (!h.abrir(instalacion, false)) return false;
     const auto filas = h.filas(sql::Recibido(idEnvio, compania));
@@ -591,6 +764,7 @@ bool RecibidoAntes(const std::string& instalacion, const std::string& idEnvio,
 
 int64_t UltimaSecuencia(const std::string& instalacion, const std::string& origen,
                         const std::string& destino) {
+    ElEscritor().esperar();
     Abierto h;
     if (!h.abrir(instalacion, false)) return 0;
     int64_t mayor = 0;
