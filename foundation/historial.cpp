@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -152,6 +153,28 @@ std::string CorregirEntrada(const EntradaHistorial& e) {
            ", ENTR_ID_DESTINO = " + IdDestino(e) + ", ENTR_MOTIVO = " + Texto(e.motivo, 4000) +
            " where ENTR_CORRIDA = " + std::to_string(e.corrida) +
            " and ENTR_DIARIO = " + std::to_string(e.idDiario);
+}
+
+// Statements run together, a few dozen to a block and under 32 KB of text (well within the
+// engine's bounds on a statement's text and its compiled form).
+std::vector<std::string> EnBloques(const std::vector<std::string>& sentencias) {
+    constexpr size_t kPorBloque = 40;
+    constexpr size_t kTextoBloque = 32 * 1024;
+    std::vector<std::string> bloques;
+    std::string bloque;
+    size_t cuantas = 0;
+    for (const std::string& sentencia : sentencias) {
+        if (cuantas > 0 &&
+            (cuantas == kPorBloque || bloque.size() + sentencia.size() + 8 > kTextoBloque)) {
+            bloques.push_back(bloque + "end");
+            cuantas = 0;
+        }
+        if (cuantas == 0) bloque = "execute block as begin ";
+        bloque += sentencia + "; ";
+        ++cuantas;
+    }
+    if (cuantas > 0) bloques.push_back(bloque + "end");
+    return bloques;
 }
 
 const char kColumnasCorrida[] =
@@ -434,6 +457,8 @@ struct Lote {
     CorridaHistorial corrida;
     std::vector<Historial::Retenida> retenidas;
     bool final = false;
+    // Instead of a batch: a read done in the writer's turn (it sees the batches before it).
+    std::function<void()> lectura;
 };
 
 std::string AvisoFalla(const std::string& instalacion, const char* causa) {
@@ -464,11 +489,14 @@ std::string EscribirLote(Lote& lote, int64_t& id) noexcept {
             h.ejecutar(sql::InsertarCorrida(fila));
             nuevo = fila.id;
         }
+        std::vector<std::string> sentencias;
         for (Historial::Retenida& r : lote.retenidas) {
             r.entrada.corrida = nuevo;
-            h.ejecutar(r.correccion ? sql::CorregirEntrada(r.entrada)
-                                    : sql::InsertarEntrada(r.entrada, r.orden));
+            sentencias.push_back(r.correccion ? sql::CorregirEntrada(r.entrada)
+                                              : sql::InsertarEntrada(r.entrada, r.orden));
         }
+        // Each statement is prepared once: several in a block cost one prepare.
+        for (const std::string& bloque : sql::EnBloques(sentencias)) h.ejecutar(bloque);
         if (lote.final) {
             lote.corrida.id = nuevo;
             h.ejecutar(sql::TerminarCorrida(lote.corrida));
@@ -537,6 +565,14 @@ class Escritor {
             Lote lote = std::move(cola_.front());
             cola_.pop_front();
             escribiendo_ = true;
+            if (lote.lectura) {
+                candado.unlock();
+                lote.lectura();
+                candado.lock();
+                escribiendo_ = false;
+                if (cola_.empty()) libre_.notify_all();
+                continue;
+            }
             const bool caida = lote.escrita->fallida;
             int64_t id = lote.escrita->id;
             candado.unlock();
@@ -657,7 +693,7 @@ void Historial::grupoHecho() {
 void Historial::escribir(bool final) {
     if (!activo() || !sinFalla()) return;
     try {
-        Lote lote{instalacion_, dias_, escrita_, corrida_, std::move(retenidas_), final};
+        Lote lote{instalacion_, dias_, escrita_, corrida_, std::move(retenidas_), final, {}};
         retenidas_.clear();
         ElEscritor().entregar(std::move(lote));
     } catch (...) {
@@ -762,9 +798,10 @@ bool RecibidoAntes(const std::string& instalacion, const std::string& idEnvio,
     return true;
 }
 
-int64_t UltimaSecuencia(const std::string& instalacion, const std::string& origen,
-                        const std::string& destino) {
-    ElEscritor().esperar();
+namespace {
+
+int64_t LeerUltimaSecuencia(const std::string& instalacion, const std::string& origen,
+                            const std::string& destino) {
     Abierto h;
     if (!h.abrir(instalacion, false)) return 0;
     int64_t mayor = 0;
@@ -776,6 +813,31 @@ int64_t UltimaSecuencia(const std::string& instalacion, const std::string& orige
         mayor = std::max(mayor, int64_t(std::stoll(texto)));
     }
     return mayor;
+}
+
+}  // namespace
+
+int64_t UltimaSecuencia(const std::string& instalacion, const std::string& origen,
+                        const std::string& destino) {
+    ElEscritor().esperar();
+    return LeerUltimaSecuencia(instalacion, origen, destino);
+}
+
+std::future<int64_t> UltimaSecuenciaAparte(const std::string& instalacion,
+                                           const std::string& origen,
+                                           const std::string& destino) {
+    auto promesa = std::make_shared<std::promise<int64_t>>();
+    std::future<int64_t> futuro = promesa->get_future();
+    Lote lote;
+    lote.lectura = [promesa, instalacion, origen, destino] {
+        try {
+            promesa->set_value(LeerUltimaSecuencia(instalacion, origen, destino));
+        } catch (...) {
+            promesa->set_exception(std::current_exception());
+        }
+    };
+    ElEscritor().entregar(std::move(lote));
+    return futuro;
 }
 
 TablaHistorial TablaCorridas(const std::vector<CorridaHistorial>& corridas) {

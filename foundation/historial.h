@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -185,6 +186,13 @@ bool RecibidoAntes(const std::string& instalacion, const std::string& idEnvio,
 // when none carries one.
 int64_t UltimaSecuencia(const std::string& instalacion, const std::string& origen,
                         const std::string& destino);
+
+// The same, read in the history's writer after the batches handed over before, while the
+// caller goes on: a sender asks at its start and takes the answer once it needs it (the
+// history's open costs as much as the run's first steps).
+std::future<int64_t> UltimaSecuenciaAparte(const std::string& instalacion,
+                                           const std::string& origen,
+                                           const std::string& destino);
 
 // What the history shows, as a table of texts: for the command line, a window and CSV.
 struct TablaHistorial {
