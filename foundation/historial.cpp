@@ -439,11 +439,11 @@ const char* TextoFinCorrida(FinCorrida fin) {
 }
 
 struct Historial::Escrita {
-    int64_t id = 0;               // set by the writer with the run's first batch
-    int64_t* idFuera = nullptr;   // where the writer puts it too
-    bool fallida = false;         // a batch failed: the later ones are dropped
-    std::string aviso;            // its notice
-    bool dicho = false;           // said already, by the run or by EsperarHistorial
+    int64_t id = 0;              // set by the writer with the run's first batch
+    int64_t* idFuera = nullptr;  // where the writer puts it too
+    bool fallida = false;        // a batch failed: the later ones are dropped
+    std::string aviso;           // its notice
+    bool dicho = false;          // said already, by the run or by EsperarHistorial
 };
 
 namespace {
@@ -824,8 +824,7 @@ int64_t UltimaSecuencia(const std::string& instalacion, const std::string& orige
 }
 
 std::future<int64_t> UltimaSecuenciaAparte(const std::string& instalacion,
-                                           const std::string& origen,
-                                           const std::string& destino) {
+                                           const std::string& origen, const std::string& destino) {
     auto promesa = std::make_shared<std::promise<int64_t>>();
     std::future<int64_t> futuro = promesa->get_future();
     Lote lote;

@@ -191,8 +191,7 @@ int64_t UltimaSecuencia(const std::string& instalacion, const std::string& orige
 // caller goes on: a sender asks at its start and takes the answer once it needs it (the
 // history's open costs as much as the run's first steps).
 std::future<int64_t> UltimaSecuenciaAparte(const std::string& instalacion,
-                                           const std::string& origen,
-                                           const std::string& destino);
+                                           const std::string& origen, const std::string& destino);
 
 // What the history shows, as a table of texts: for the command line, a window and CSV.
 struct TablaHistorial {

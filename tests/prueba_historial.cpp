@@ -249,7 +249,8 @@ TEST(HistorialDeUnaCorrida, LaCorridaVuelveAntesDeSuUltimaEscrituraYLaEsperaLaDe
     EXPECT_EQ(Textos(base, "SELECT CORR_ESTADO, CORR_VISITADAS, CORR_COPIADAS FROM CORRIDAS"),
               (Filas{{"terminada", "3", "3"}}));
     const Filas entradas = Textos(
-        base, "SELECT ENTR_CODIGO, ENTR_RESULTADO, ENTR_ID_DESTINO FROM ENTRADAS ORDER BY ENTR_ORDEN");
+        base,
+        "SELECT ENTR_CODIGO, ENTR_RESULTADO, ENTR_ID_DESTINO FROM ENTRADAS ORDER BY ENTR_ORDEN");
     ASSERT_EQ(entradas.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         const std::string codigo = "FV" + Numero(i + 1);
