@@ -9,7 +9,6 @@
 #include "bench/informe.h"
 #include "bench/opciones.h"
 #include "bench/pasos.h"
-#include "foundation/historial.h"
 
 int main(int argc, char** argv) {
     using namespace velmora::banco;
@@ -25,8 +24,6 @@ int main(int argc, char** argv) {
             EscalaEnvio(o);
         else
             TablaEnvio(o);
-        // The runs' last writes of the history, after the measurements.
-        velmora::EsperarHistorial();
         Pie();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "banco_envio: %s\n", error.what());

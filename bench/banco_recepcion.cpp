@@ -7,7 +7,6 @@
 
 #include "bench/informe.h"
 #include "bench/opciones.h"
-#include "foundation/historial.h"
 
 int main(int argc, char** argv) {
     using namespace velmora::banco;
@@ -21,8 +20,6 @@ int main(int argc, char** argv) {
             EscalaRecepcion(o);
         else
             TablaRecepcion(o);
-        // The runs' last writes of the history, after the measurements.
-        velmora::EsperarHistorial();
         Pie();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "banco_recepcion: %s\n", error.what());

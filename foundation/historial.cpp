@@ -1,7 +1,9 @@
 #include "foundation/historial.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <ibase.h>
@@ -269,8 +271,9 @@ class Abierto {
         sesion_.ubicacion(Ubicacion(instalacion));
         sesion_.usuario(kUsuario);
         sesion_.clave("");
-        // Always in this process: a held file must not send the client on to a server.
-        sesion_.configuracion("Providers=Engine12");
+        // Always in this process: a held file must not send the client on to a server. A
+        // small page cache: the history is small, and each open lays its cache out afresh.
+        sesion_.configuracion("Providers=Engine12\nDefaultDbCachePages=256");
         sesion_.pausasDePrueba("historial_conexion", "historial_liberacion");
         const auto limite = Cronometro::now() + kEsperaArchivo;
         while (true) {
@@ -559,6 +562,8 @@ class Escritor {
         sigaddset(&senales, SIGINT);
         sigaddset(&senales, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &senales, nullptr);
+        // It gives way to the runs on a busy machine: nobody waits on it but at the end.
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
         std::unique_lock<std::mutex> candado(m_);
         while (true) {
             hayLote_.wait(candado, [this] { return !cola_.empty() && !retenido_; });
