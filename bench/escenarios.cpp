@@ -41,7 +41,11 @@ template <class F>
 Medida EnHijo(const prueba::Instalacion& inst, F&& medir) {
     return Aparte<Medida>([&] {
         try {
-            return medir();
+            Medida m = medir();
+            // The runs' last writes of the history, untimed: the child ends after them, as
+            // the programs do.
+            EsperarHistorial();
+            return m;
         } catch (const std::exception& error) {
             Medida m;
             Anotar(m, "aborted: " + SinRaiz(error.what(), inst.raiz()));

@@ -37,7 +37,6 @@ class HistorialDeCorrida {
 
   private:
     std::unique_ptr<Historial> historial_;
-    int64_t* corridaHistorial_ = nullptr;
 };
 
 // The run's choices as the history writes them.
