@@ -520,13 +520,14 @@ Escritor& ElEscritor();
 
 // The history's writer: one thread of the process, started with the first batch, that
 // writes the batches in the order handed over. It lives as long as the process (it holds
-// nothing while it waits); the process's end waits for its batches and joins it.
+// nothing while it waits), so it is never joined; the process's end waits for its batches.
 class Escritor {
   public:
     void entregar(Lote lote) {
         std::lock_guard<std::mutex> candado(m_);
-        if (!hilo_.joinable()) {
-            hilo_ = std::thread([this] { correr(); });
+        if (!hilo_) {
+            std::thread([this] { correr(); }).detach();
+            hilo_ = true;
             // A process that ends with a batch in the writer's hands would tear the engine
             // down under it: the end waits for the writer first. Registered after the
             // database client's own clean-up, so it runs before it.
@@ -552,16 +553,14 @@ class Escritor {
         fallidas_.clear();
         return texto;
     }
-    // The process ends: what was handed over is written (a held writer let go), and the
-    // thread ends before the engine it used is shut down.
+    // The process ends: what was handed over is written, a held writer let go.
     void alSalir() noexcept {
         {
             std::lock_guard<std::mutex> candado(m_);
             retenido_ = false;
-            fin_ = true;
             hayLote_.notify_all();
         }
-        if (hilo_.joinable()) hilo_.join();
+        esperar();
     }
     void retener(bool retener) {
         std::lock_guard<std::mutex> candado(m_);
@@ -584,8 +583,7 @@ class Escritor {
         setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
         std::unique_lock<std::mutex> candado(m_);
         while (true) {
-            hayLote_.wait(candado, [this] { return (!cola_.empty() && !retenido_) || fin_; });
-            if (cola_.empty()) return;  // the process ends
+            hayLote_.wait(candado, [this] { return !cola_.empty() && !retenido_; });
             Lote lote = std::move(cola_.front());
             cola_.pop_front();
             escribiendo_ = true;
@@ -619,8 +617,7 @@ class Escritor {
     std::condition_variable hayLote_, libre_;
     std::deque<Lote> cola_;
     std::vector<std::shared_ptr<Historial::Escrita>> fallidas_;
-    std::thread hilo_;
-    bool escribiendo_ = false, retenido_ = false, fin_ = false;
+    bool hilo_ = false, escribiendo_ = false, retenido_ = false;
 };
 
 // Never destroyed: its thread may still wait on it while the process ends.
