@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -515,12 +514,9 @@ std::string EscribirLote(Lote& lote, int64_t& id) noexcept {
     }
 }
 
-class Escritor;
-Escritor& ElEscritor();
-
 // The history's writer: one thread of the process, started with the first batch, that
 // writes the batches in the order handed over. It lives as long as the process (it holds
-// nothing while it waits), so it is never joined; the process's end waits for its batches.
+// nothing while it waits), so it is never joined.
 class Escritor {
   public:
     void entregar(Lote lote) {
@@ -528,10 +524,6 @@ class Escritor {
         if (!hilo_) {
             std::thread([this] { correr(); }).detach();
             hilo_ = true;
-            // A process that ends with a batch in the writer's hands would tear the engine
-            // down under it: the end waits for the writer first. Registered after the
-            // database client's own clean-up, so it runs before it.
-            std::atexit([] { ElEscritor().alSalir(); });
         }
         cola_.push_back(std::move(lote));
         hayLote_.notify_one();
@@ -552,15 +544,6 @@ class Escritor {
         }
         fallidas_.clear();
         return texto;
-    }
-    // The process ends: what was handed over is written, a held writer let go.
-    void alSalir() noexcept {
-        {
-            std::lock_guard<std::mutex> candado(m_);
-            retenido_ = false;
-            hayLote_.notify_all();
-        }
-        esperar();
     }
     void retener(bool retener) {
         std::lock_guard<std::mutex> candado(m_);
