@@ -41,11 +41,7 @@ template <class F>
 Medida EnHijo(const prueba::Instalacion& inst, F&& medir) {
     return Aparte<Medida>([&] {
         try {
-            Medida m = medir();
-            // The runs' last writes of the history, untimed: the child ends after them, as
-            // the programs do.
-            EsperarHistorial();
-            return m;
+            return medir();
         } catch (const std::exception& error) {
             Medida m;
             Anotar(m, "aborted: " + SinRaiz(error.what(), inst.raiz()));

@@ -622,15 +622,8 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
     consola.nota(Encabezado(programa, o));
     consola.nota(programa.nombre + ": " + credenciales.nota);
     int64_t corridaHistorial = 0;
-    int estado =
+    const int estado =
         Ejecutar(programa, o, credenciales, instalacion, consola, fin, detencion, corridaHistorial);
-    // The run hands its history's last writes over and returns: they are written before the
-    // exit status, and a failure among them is said and ends with status 1 as one said
-    // during the run does.
-    if (const std::string aviso = EsperarHistorial(); !aviso.empty()) {
-        consola.mensaje(aviso);
-        if (estado == kSinFallas) estado = kConFallas;
-    }
     // The run's history gets the exit status, which only the end of the run tells.
     if (corridaHistorial != 0 && !AnotarEstadoSalida(instalacion, corridaHistorial, estado))
         consola.nota(programa.nombre + ": no se pudo anotar el estado de salida en el historial " +

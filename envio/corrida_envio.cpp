@@ -127,9 +127,10 @@ std::function<bool(const std::string&)> RecibidoSegun(const ParametrosEnvio& p,
 
 // The next number of the sends from this origin to this destination, after the history's
 // last; none when the history cannot be read.
-std::optional<int64_t> SiguienteSecuencia(std::future<int64_t>& ultima) {
+std::optional<int64_t> SiguienteSecuencia(const ParametrosEnvio& p,
+                                          const std::string& instalacion) {
     try {
-        return ultima.get() + 1;
+        return UltimaSecuencia(instalacion, p.companiaOrigen, p.companiaDestino) + 1;
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -273,10 +274,6 @@ void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& in
     std::string anterior;
     sello::EnCurso marca;  // offline, the file's first mark
     if (!p.enLinea) {
-        // Asked now, answered while the file is made ready.
-        std::future<int64_t> ultima;
-        if (!p.secuencia)
-            ultima = UltimaSecuenciaAparte(instalacion, p.companiaOrigen, p.companiaDestino);
         const std::string plantilla = ArchivoPlantillaEnvio(instalacion);
         const std::string archivo = ArchivoEnvioLocal(instalacion, p.companiaDestino);
         const std::string ubicacion = UbicacionEnvio(a.servidorDestino, p.companiaDestino);
@@ -300,7 +297,7 @@ void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& in
         // knows the file unfinished, with none of its entries marked.
         ConectarConClave(c.dbSello, ubicacion, a.usuarioDestino, a.claveDestino);
         marca = sello::NuevoEnvio(a.usuarioOrigen, p.companiaOrigen, baseOrigen, p.companiaDestino,
-                              p.secuencia ? p.secuencia : SiguienteSecuencia(ultima));
+                              p.secuencia ? p.secuencia : SiguienteSecuencia(p, instalacion));
         sello::EscribirEnCurso(c.trsello, marca);
         historial.sello(sello::ParaHistorial(marca, "sin sellar"));
     } else {

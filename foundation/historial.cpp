@@ -1,9 +1,7 @@
 #include "foundation/historial.h"
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <ibase.h>
@@ -12,13 +10,8 @@
 #include <QFile>
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <future>
-#include <mutex>
 #include <thread>
 
-#include "basedatos/pausa_prueba.h"
 #include "basedatos/sesion.h"
 #include "basedatos/sql.h"
 #include "basedatos/texto.h"
@@ -157,28 +150,6 @@ std::string CorregirEntrada(const EntradaHistorial& e) {
            " and ENTR_DIARIO = " + std::to_string(e.idDiario);
 }
 
-// Statements run together, a few dozen to a block and under 32 KB of text (well within the
-// engine's bounds on a statement's text and its compiled form).
-std::vector<std::string> EnBloques(const std::vector<std::string>& sentencias) {
-    constexpr size_t kPorBloque = 40;
-    constexpr size_t kTextoBloque = 32 * 1024;
-    std::vector<std::string> bloques;
-    std::string bloque;
-    size_t cuantas = 0;
-    for (const std::string& sentencia : sentencias) {
-        if (cuantas > 0 &&
-            (cuantas == kPorBloque || bloque.size() + sentencia.size() + 8 > kTextoBloque)) {
-            bloques.push_back(bloque + "end");
-            cuantas = 0;
-        }
-        if (cuantas == 0) bloque = "execute block as begin ";
-        bloque += sentencia + "; ";
-        ++cuantas;
-    }
-    if (cuantas > 0) bloques.push_back(bloque + "end");
-    return bloques;
-}
-
 const char kColumnasCorrida[] =
     "CORR_ID, CORR_PROGRAMA, CORR_MODO, CORR_OPCIONES, CORR_USUARIO, CORR_EQUIPO, "
     "CORR_SERVIDOR_ORIGEN, CORR_COMPANIA_ORIGEN, CORR_SERVIDOR_DESTINO, CORR_COMPANIA_DESTINO, "
@@ -271,9 +242,8 @@ class Abierto {
         sesion_.ubicacion(Ubicacion(instalacion));
         sesion_.usuario(kUsuario);
         sesion_.clave("");
-        // Always in this process: a held file must not send the client on to a server. A
-        // small page cache: the history is small, and each open lays its cache out afresh.
-        sesion_.configuracion("Providers=Engine12\nDefaultDbCachePages=256");
+        // Always in this process: a held file must not send the client on to a server.
+        sesion_.configuracion("Providers=Engine12");
         sesion_.pausasDePrueba("historial_conexion", "historial_liberacion");
         const auto limite = Cronometro::now() + kEsperaArchivo;
         while (true) {
@@ -441,221 +411,32 @@ const char* TextoFinCorrida(FinCorrida fin) {
     return "";
 }
 
-struct Historial::Escrita {
-    int64_t id = 0;              // set by the writer with the run's first batch
-    int64_t* idFuera = nullptr;  // where the writer puts it too
-    bool fallida = false;        // a batch failed: the later ones are dropped
-    std::string aviso;           // its notice
-    bool dicho = false;          // said already, by the run or by EsperarHistorial
-};
-
-namespace {
-
-// A batch of one run for the writer: what was held at its hand-over, with the run's row as
-// it stood then.
-struct Lote {
-    std::string instalacion;
-    int dias = 0;
-    std::shared_ptr<Historial::Escrita> escrita;
-    CorridaHistorial corrida;
-    std::vector<Historial::Retenida> retenidas;
-    bool final = false;
-    // Instead of a batch: a read done in the writer's turn (it sees the batches before it).
-    std::function<void()> lectura;
-};
-
-std::string AvisoFalla(const std::string& instalacion, const char* causa) {
-    return "No se pudo escribir el historial " +
-           AWindows1252(RutaLocal(ArchivoHistorial(instalacion))) +
-           ": el proceso contin\xFA"
-           "a, pero el historial de esta corrida quedar\xE1 incompleto." +
-           (causa ? std::string(" ") + causa : std::string());
-}
-
-// Writes one batch: opens the file, writes, commits and closes it. The run's id (0 before
-// its first batch) is updated. The failure's notice, empty when written.
-std::string EscribirLote(Lote& lote, int64_t& id) noexcept {
-    PausaDePrueba(lote.final ? "historial_final" : "historial_lote");
-    try {
-        Abierto h;
-        h.abrir(lote.instalacion, true);
-        int64_t nuevo = id;
-        // The run's own row goes with its first write ("en curso" until its end): a run
-        // shorter than the spacing of the writes opens the history once.
-        if (nuevo == 0) {
-            h.exigirTablas();
-            const QDateTime limite = QDateTime::currentDateTime().addDays(-lote.dias);
-            h.ejecutar(sql::Borrar(limite.toString("yyyy-MM-dd HH:mm:ss").toStdString()));
-            CorridaHistorial fila = lote.corrida;
-            fila.id = h.valor(sql::kSiguienteId).comoEntero();
-            fila.estado = FinCorrida::EnCurso;
-            h.ejecutar(sql::InsertarCorrida(fila));
-            nuevo = fila.id;
-        }
-        std::vector<std::string> sentencias;
-        for (Historial::Retenida& r : lote.retenidas) {
-            r.entrada.corrida = nuevo;
-            sentencias.push_back(r.correccion ? sql::CorregirEntrada(r.entrada)
-                                              : sql::InsertarEntrada(r.entrada, r.orden));
-        }
-        // Each statement is prepared once: several in a block cost one prepare.
-        for (const std::string& bloque : sql::EnBloques(sentencias)) h.ejecutar(bloque);
-        if (lote.final) {
-            lote.corrida.id = nuevo;
-            h.ejecutar(sql::TerminarCorrida(lote.corrida));
-        }
-        h.confirmar();
-        id = nuevo;
-        return {};
-    } catch (const std::exception& error) {
-        return AvisoFalla(lote.instalacion, error.what());
-    } catch (...) {
-        return AvisoFalla(lote.instalacion, nullptr);
-    }
-}
-
-// The history's writer: one thread of the process, started with the first batch, that
-// writes the batches in the order handed over. It lives as long as the process (it holds
-// nothing while it waits), so it is never joined.
-class Escritor {
-  public:
-    void entregar(Lote lote) {
-        std::lock_guard<std::mutex> candado(m_);
-        if (!hilo_) {
-            std::thread([this] { correr(); }).detach();
-            hilo_ = true;
-        }
-        cola_.push_back(std::move(lote));
-        hayLote_.notify_one();
-    }
-    // Until every batch handed over is written.
-    void esperar() {
-        std::unique_lock<std::mutex> candado(m_);
-        libre_.wait(candado, [this] { return cola_.empty() && !escribiendo_; });
-    }
-    // The notices of the failures not said yet; each is said once.
-    std::string avisos() {
-        std::lock_guard<std::mutex> candado(m_);
-        std::string texto;
-        for (const auto& escrita : fallidas_) {
-            if (escrita->dicho) continue;
-            escrita->dicho = true;
-            texto += (texto.empty() ? "" : "\n") + escrita->aviso;
-        }
-        fallidas_.clear();
-        return texto;
-    }
-    void retener(bool retener) {
-        std::lock_guard<std::mutex> candado(m_);
-        retenido_ = retener;
-        hayLote_.notify_all();
-    }
-    std::mutex& candado() { return m_; }
-
-  private:
-    void correr() noexcept {
-        // SIGINT and SIGTERM never reach this thread, nor the engine's threads it starts:
-        // the run's thread (or the main one) takes them. Abierto still puts the program's
-        // handlers back after each attach.
-        sigset_t senales;
-        sigemptyset(&senales);
-        sigaddset(&senales, SIGINT);
-        sigaddset(&senales, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &senales, nullptr);
-        // It gives way to the runs on a busy machine: nobody waits on it but at the end.
-        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
-        std::unique_lock<std::mutex> candado(m_);
-        while (true) {
-            hayLote_.wait(candado, [this] { return !cola_.empty() && !retenido_; });
-            Lote lote = std::move(cola_.front());
-            cola_.pop_front();
-            escribiendo_ = true;
-            if (lote.lectura) {
-                candado.unlock();
-                lote.lectura();
-                candado.lock();
-                escribiendo_ = false;
-                if (cola_.empty()) libre_.notify_all();
-                continue;
-            }
-            const bool caida = lote.escrita->fallida;
-            int64_t id = lote.escrita->id;
-            candado.unlock();
-            const std::string falla = caida ? std::string() : EscribirLote(lote, id);
-            candado.lock();
-            if (!falla.empty()) {
-                lote.escrita->fallida = true;
-                lote.escrita->aviso = falla;
-                fallidas_.push_back(lote.escrita);
-            } else if (!caida && lote.escrita->id != id) {
-                lote.escrita->id = id;
-                if (lote.escrita->idFuera) *lote.escrita->idFuera = id;
-            }
-            escribiendo_ = false;
-            if (cola_.empty()) libre_.notify_all();
-        }
-    }
-
-    std::mutex m_;
-    std::condition_variable hayLote_, libre_;
-    std::deque<Lote> cola_;
-    std::vector<std::shared_ptr<Historial::Escrita>> fallidas_;
-    bool hilo_ = false, escribiendo_ = false, retenido_ = false;
-};
-
-// Never destroyed: its thread may still wait on it while the process ends.
-Escritor& ElEscritor() {
-    static Escritor* const escritor = new Escritor;
-    return *escritor;
-}
-
-}  // namespace
-
-std::string EsperarHistorial() {
-    ElEscritor().esperar();
-    return ElEscritor().avisos();
-}
-
-void RetenerEscritorHistorial(bool retener) {
-    ElEscritor().retener(retener);
-}
-
 Historial::Historial(std::string instalacion, std::function<void(const std::string&)> avisar,
                      int dias)
-    : instalacion_(std::move(instalacion)),
-      avisar_(std::move(avisar)),
-      dias_(dias),
-      escrita_(std::make_shared<Escrita>()) {}
+    : instalacion_(std::move(instalacion)), avisar_(std::move(avisar)), dias_(dias) {}
 
-int64_t Historial::id() const {
-    ElEscritor().esperar();
-    std::lock_guard<std::mutex> candado(ElEscritor().candado());
-    return escrita_->id;
-}
-
-void Historial::idEn(int64_t* destino) {
-    std::lock_guard<std::mutex> candado(ElEscritor().candado());
-    escrita_->idFuera = destino;
-}
-
-bool Historial::sinFalla() noexcept {
-    if (fallido_) return false;
-    std::string aviso;
-    {
-        std::lock_guard<std::mutex> candado(ElEscritor().candado());
-        if (!escrita_->fallida) return true;
-        if (!escrita_->dicho) {
-            aviso = escrita_->aviso;
-            escrita_->dicho = true;
-        }
-    }
-    fallido_ = true;
-    retenidas_.clear();
+template <class F>
+void Historial::intentar(F&& trabajo) noexcept {
+    if (fallido_) return;
     try {
-        if (!aviso.empty() && avisar_) avisar_(aviso);
+        trabajo();
+        return;
+    } catch (const std::exception& error) {
+        fallido_ = true;
+        retenidas_.clear();
+        try {
+            if (avisar_)
+                avisar_("No se pudo escribir el historial " +
+                        AWindows1252(RutaLocal(ArchivoHistorial(instalacion_))) +
+                        ": el proceso contin\xFA"
+                        "a, pero el historial de esta corrida quedar\xE1 incompleto. " +
+                        error.what());
+        } catch (...) {
+        }
     } catch (...) {
+        fallido_ = true;
+        retenidas_.clear();
     }
-    return false;
 }
 
 void Historial::empezar(CorridaHistorial corrida) {
@@ -696,20 +477,31 @@ void Historial::grupoHecho() {
 }
 
 void Historial::escribir(bool final) {
-    if (!activo() || !sinFalla()) return;
-    try {
-        Lote lote{instalacion_, dias_, escrita_, corrida_, std::move(retenidas_), final, {}};
-        retenidas_.clear();
-        ElEscritor().entregar(std::move(lote));
-    } catch (...) {
-        // Out of memory or of threads: the history of this run ends here.
-        fallido_ = true;
-        retenidas_.clear();
-        try {
-            if (avisar_) avisar_(AvisoFalla(instalacion_, nullptr));
-        } catch (...) {
+    if (!activo()) return;
+    intentar([&] {
+        Abierto h;
+        h.abrir(instalacion_, true);
+        // The run's own row goes with its first write ("en curso" until its end): a run
+        // shorter than the spacing of the writes opens the history once.
+        if (corrida_.id == 0) {
+            h.exigirTablas();
+            const QDateTime limite = QDateTime::currentDateTime().addDays(-dias_);
+            h.ejecutar(sql::Borrar(limite.toString("yyyy-MM-dd HH:mm:ss").toStdString()));
+            CorridaHistorial fila = corrida_;
+            fila.id = h.valor(sql::kSiguienteId).comoEntero();
+            fila.estado = FinCorrida::EnCurso;
+            h.ejecutar(sql::InsertarCorrida(fila));
+            corrida_.id = fila.id;
         }
-    }
+        for (Retenida& r : retenidas_) {
+            r.entrada.corrida = corrida_.id;
+            h.ejecutar(r.correccion ? sql::CorregirEntrada(r.entrada)
+                                    : sql::InsertarEntrada(r.entrada, r.orden));
+        }
+        if (final) h.ejecutar(sql::TerminarCorrida(corrida_));
+        h.confirmar();
+        retenidas_.clear();
+    });
     ultimaEscritura_ = MilisegundosAhora();
 }
 
@@ -731,7 +523,6 @@ void Historial::terminar(FinCorrida fin, const std::string& motivo, int visitada
 
 bool CrearHistorial(const std::string& instalacion) noexcept {
     try {
-        ElEscritor().esperar();
         Abierto h;
         h.abrir(instalacion, true);
         h.exigirTablas();
@@ -745,7 +536,6 @@ bool CrearHistorial(const std::string& instalacion) noexcept {
 bool AnotarEstadoSalida(const std::string& instalacion, int64_t corrida, int estado) noexcept {
     if (corrida == 0) return true;
     try {
-        ElEscritor().esperar();
         Abierto h;
         if (!h.abrir(instalacion, false)) return false;
         h.ejecutar(sql::EstadoSalida(corrida, estado));
@@ -762,7 +552,6 @@ bool ExisteHistorial(const std::string& instalacion) {
 
 std::vector<CorridaHistorial> LeerCorridas(const std::string& instalacion,
                                            const FiltroHistorial& filtro) {
-    ElEscritor().esperar();
     Abierto h;
     if (!h.abrir(instalacion, false)) return {};
     std::vector<CorridaHistorial> corridas;
@@ -771,7 +560,6 @@ std::vector<CorridaHistorial> LeerCorridas(const std::string& instalacion,
 }
 
 std::vector<EntradaHistorial> LeerEntradas(const std::string& instalacion, int64_t corrida) {
-    ElEscritor().esperar();
     Abierto h;
     if (!h.abrir(instalacion, false)) return {};
     std::vector<EntradaHistorial> entradas;
@@ -782,7 +570,6 @@ std::vector<EntradaHistorial> LeerEntradas(const std::string& instalacion, int64
 std::vector<EntradaDocumento> BuscarDocumento(const std::string& instalacion,
                                               const std::string& codigo,
                                               const FiltroHistorial& filtro) {
-    ElEscritor().esperar();
     Abierto h;
     if (!h.abrir(instalacion, false)) return {};
     std::vector<EntradaDocumento> encontradas;
@@ -794,7 +581,6 @@ std::vector<EntradaDocumento> BuscarDocumento(const std::string& instalacion,
 
 bool RecibidoAntes(const std::string& instalacion, const std::string& idEnvio,
                    const std::string& compania, std::string* cuando) {
-    ElEscritor().esperar();
     Abierto h;
     if (!h.abrir(instalacion, false)) return false;
     const auto filas = h.filas(sql::Recibido(idEnvio, compania));
@@ -803,10 +589,8 @@ bool RecibidoAntes(const std::string& instalacion, const std::string& idEnvio,
     return true;
 }
 
-namespace {
-
-int64_t LeerUltimaSecuencia(const std::string& instalacion, const std::string& origen,
-                            const std::string& destino) {
+int64_t UltimaSecuencia(const std::string& instalacion, const std::string& origen,
+                        const std::string& destino) {
     Abierto h;
     if (!h.abrir(instalacion, false)) return 0;
     int64_t mayor = 0;
@@ -818,30 +602,6 @@ int64_t LeerUltimaSecuencia(const std::string& instalacion, const std::string& o
         mayor = std::max(mayor, int64_t(std::stoll(texto)));
     }
     return mayor;
-}
-
-}  // namespace
-
-int64_t UltimaSecuencia(const std::string& instalacion, const std::string& origen,
-                        const std::string& destino) {
-    ElEscritor().esperar();
-    return LeerUltimaSecuencia(instalacion, origen, destino);
-}
-
-std::future<int64_t> UltimaSecuenciaAparte(const std::string& instalacion,
-                                           const std::string& origen, const std::string& destino) {
-    auto promesa = std::make_shared<std::promise<int64_t>>();
-    std::future<int64_t> futuro = promesa->get_future();
-    Lote lote;
-    lote.lectura = [promesa, instalacion, origen, destino] {
-        try {
-            promesa->set_value(LeerUltimaSecuencia(instalacion, origen, destino));
-        } catch (...) {
-            promesa->set_exception(std::current_exception());
-        }
-    };
-    ElEscritor().entregar(std::move(lote));
-    return futuro;
 }
 
 TablaHistorial TablaCorridas(const std::vector<CorridaHistorial>& corridas) {

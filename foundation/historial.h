@@ -11,8 +11,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,12 +71,9 @@ struct EntradaDocumento {
     CorridaHistorial corrida;
 };
 
-// The history of one run as it writes it. Its writes are batches handed to the history's
-// writer, a thread of the process's own that opens the file, writes a batch, commits and
-// closes it, one batch after the other in the order handed over: a run never waits on the
-// file. The first write that fails is said once through `avisar` at the run's next hand-over
-// (the run goes on without its history from then on), or by EsperarHistorial when the run
-// hands over nothing more. Never throws.
+// The history of one run as it writes it. Every write opens the file, writes and closes it;
+// the first write that fails is said once through `avisar` (the run goes on without its
+// history from then on). Never throws.
 class Historial {
   public:
     // `instalacion`: the installation folder; `dias`: runs that started longer ago are
@@ -91,11 +86,7 @@ class Historial {
     // missing, deletes the runs past their time and writes the run as "en curso"; its id is
     // the corrida's from then on (0 before).
     void empezar(CorridaHistorial corrida);
-    // The run's id once its first batch is written (0 before, or when it failed): waits
-    // for the writer.
-    int64_t id() const;
-    // Where the writer puts the run's id as it learns it; read it after EsperarHistorial.
-    void idEn(int64_t* destino);
+    int64_t id() const { return corrida_.id; }
     const CorridaHistorial& corrida() const { return corrida_; }
 
     // An entry visited, held until the next write.
@@ -114,43 +105,31 @@ class Historial {
     void terminar(FinCorrida fin, const std::string& motivo, int visitadas, int copiadas,
                   int fallidas, int noSeleccionadas, int omitidas);
 
-    // Some write failed, as far as the run knows: the history of this run is incomplete.
+    // Some write failed: the history of this run is incomplete.
     bool fallido() const { return fallido_; }
     bool activo() const { return empezado_ && !fallido_; }
 
-    struct Retenida {
-        EntradaHistorial entrada;
-        int orden = 0;            // the order visited in the run
-        bool correccion = false;  // of an entry written already
-    };
-    struct Escrita;  // what the writer knows of this run: its id, a failure
-
   private:
-    // Hands what is held to the writer; `final`: and the run's end.
+    // What is held; `final`: and the run's end.
     void escribir(bool final);
-    // A failure of the writer not said yet is said now; false when the history failed.
-    bool sinFalla() noexcept;
+    template <class F>
+    void intentar(F&& trabajo) noexcept;
 
     std::string instalacion_;
     std::function<void(const std::string&)> avisar_;
     int dias_;
     CorridaHistorial corrida_;
-    std::shared_ptr<Escrita> escrita_;
+    struct Retenida {
+        EntradaHistorial entrada;
+        int orden = 0;            // the order visited in the run
+        bool correccion = false;  // of an entry written already
+    };
     std::vector<Retenida> retenidas_;
     int orden_ = 0;
     int64_t ultimaEscritura_ = 0;  // steady clock, milliseconds
     bool fallido_ = false;
     bool empezado_ = false;
 };
-
-// Waits until every batch handed to the history's writer (by any run of the process) is
-// written. The notice of a failed write that no run said yet, empty when none: the caller
-// says it (the run it belongs to has ended).
-std::string EsperarHistorial();
-
-// For the tests: while held, the writer takes no batch (EsperarHistorial and the readers
-// would wait). Hold, run, release.
-void RetenerEscritorHistorial(bool retener);
 
 // Lays out the history where it is missing, as a run's start would. False when it cannot.
 bool CrearHistorial(const std::string& instalacion) noexcept;
@@ -160,8 +139,7 @@ bool CrearHistorial(const std::string& instalacion) noexcept;
 bool AnotarEstadoSalida(const std::string& instalacion, int64_t corrida, int estado) noexcept;
 
 // Reading. Each raises ErrorBaseDatos when the file cannot be read; a missing file reads as
-// an empty history (ExisteHistorial tells them apart). Each first waits for the writer: it
-// sees every batch handed over before.
+// an empty history (ExisteHistorial tells them apart).
 bool ExisteHistorial(const std::string& instalacion);
 
 struct FiltroHistorial {
@@ -186,12 +164,6 @@ bool RecibidoAntes(const std::string& instalacion, const std::string& idEnvio,
 // when none carries one.
 int64_t UltimaSecuencia(const std::string& instalacion, const std::string& origen,
                         const std::string& destino);
-
-// The same, read in the history's writer after the batches handed over before, while the
-// caller goes on: a sender asks at its start and takes the answer once it needs it (the
-// history's open costs as much as the run's first steps).
-std::future<int64_t> UltimaSecuenciaAparte(const std::string& instalacion,
-                                           const std::string& origen, const std::string& destino);
 
 // What the history shows, as a table of texts: for the command line, a window and CSV.
 struct TablaHistorial {

@@ -221,45 +221,6 @@ TEST(HistorialDeUnaCorrida, UnDocumentoExistenteConOmitirQuedaOmitido) {
     EXPECT_EQ(FacturaConId(e.destino(), 50), Codigo("FV000001"));
 }
 
-// The run hands its history to the writer and returns without waiting on the file: while the
-// writer is held, a send of three invoices returns with nothing of it in the history (no file
-// yet); once the writer goes on, EsperarHistorial returns with the run written whole, as the
-// file itself shows: "terminada" with its counts, its three entries "enviada", each with the
-// id its invoice got in the destination.
-TEST(HistorialDeUnaCorrida, LaCorridaVuelveAntesDeSuUltimaEscrituraYLaEsperaLaDejaEntera) {
-    EscenarioEnvio e(Acceso::Embebido);
-    e.parametros.enLinea = true;
-    Facturas(e.origen(), 1, 3);
-    const std::string raiz = e.instalacion.raiz();
-    struct Retenido {
-        Retenido() { RetenerEscritorHistorial(true); }
-        ~Retenido() { RetenerEscritorHistorial(false); }
-    };
-
-    {
-        Retenido retenido;
-        const ResultadoEnvio resultado = e.enviar();
-        EXPECT_EQ(resultado.conteo.copiadas, 3);
-        EXPECT_FALSE(ExisteHistorial(raiz));
-    }
-    EXPECT_EQ(EsperarHistorial(), "");
-
-    // Read straight from the file: the history's own readers would wait for the writer.
-    const std::string base = raiz + "/HISTORIAL.FDB";
-    EXPECT_EQ(Textos(base, "SELECT CORR_ESTADO, CORR_VISITADAS, CORR_COPIADAS FROM CORRIDAS"),
-              (Filas{{"terminada", "3", "3"}}));
-    const Filas entradas = Textos(
-        base,
-        "SELECT ENTR_CODIGO, ENTR_RESULTADO, ENTR_ID_DESTINO FROM ENTRADAS ORDER BY ENTR_ORDEN");
-    ASSERT_EQ(entradas.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
-        const std::string codigo = "FV" + Numero(i + 1);
-        EXPECT_EQ(entradas[size_t(i)][0], codigo);
-        EXPECT_EQ(entradas[size_t(i)][1], "enviada");
-        EXPECT_EQ(FacturaConId(e.destino(), std::stoll(entradas[size_t(i)][2])), Codigo(codigo));
-    }
-}
-
 // Runs older than the retention are gone, with their entries, once a run starts; newer ones
 // stay.
 TEST(HistorialDeUnaCorrida, LasCorridasViejasSeBorranAlEmpezarUnaCorrida) {
@@ -470,40 +431,6 @@ INSTANTIATE_TEST_SUITE_P(Casos, SinPoderEscribirElHistorial,
                                                                 fs::create_directory(ruta);
                                                             }}),
                          [](const auto& info) { return std::string(info.param.nombre); });
-
-// A history written whole by a first send, then broken (a folder in its place) while the
-// second send's last write waits in the writer, after that run delivered and returned: the
-// failure is said once all the same, and the second send ends with status 1.
-TEST_F(Programas, UnaUltimaEscrituraFallidaSeDiceUnaVezYTerminaCon1) {
-    Facturas(e.origen(), 1, 70);
-    ASSERT_EQ(enviar("001", "002", "primera")->esperar(), 0);
-    ASSERT_TRUE(ExisteHistorial(raiz()));
-    Facturas(e.origen(), 71, 140);
-
-    Entorno entorno = credenciales();
-    entorno["VELMORA_PRUEBAS_PAUSA"] = "historial_final";
-    fs::create_directories(salidas("segunda"));
-    Proceso p(VELMORA_ENVIO_PROGRAMA,
-              {"--desatendido", "--instalacion", raiz(), "--en-linea", servidor(), "001",
-               servidor(), "002"},
-              entorno, salidas("segunda"));
-    ASSERT_TRUE(prueba::EsperarLinea(
-        p, salidas("segunda") + "/stderr.txt", 0,
-        [](const std::string& l) { return l == "pausa: historial_final"; }, 60s))
-        << p.errores();
-    fs::remove(raiz() + "/HISTORIAL.FDB");
-    fs::create_directory(raiz() + "/HISTORIAL.FDB");
-    const int estado = p.esperar();
-
-    EXPECT_EQ(estado, 1);
-    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS"), (Filas{{"140"}}));
-    const std::string errores = p.errores();
-    EXPECT_NE(errores.find("70 entradas: 70 enviadas, 0 fallidas"), std::string::npos) << errores;
-    const std::string aviso = "No se pudo escribir el historial " + raiz() + "/HISTORIAL.FDB";
-    const size_t primero = errores.find(aviso);
-    EXPECT_NE(primero, std::string::npos) << errores;
-    EXPECT_EQ(errores.find(aviso, primero + 1), std::string::npos) << errores;
-}
 
 // Two scheduled sends at once (001 to 002, 003 to 004) while this process reads the history
 // over and over: no read fails, neither run waits on the other or on the reader, and both

@@ -42,8 +42,7 @@ HistorialDeCorrida::HistorialDeCorrida(const ParametrosCorrida& p, const std::st
     c.servidorDestino = p.acceso.servidorDestino;
     c.companiaDestino = p.companiaDestino;
     historial_->empezar(std::move(c));
-    // Known once the writer has written the run's first batch.
-    historial_->idEn(p.corridaHistorial);
+    corridaHistorial_ = p.corridaHistorial;
 }
 
 void HistorialDeCorrida::terminar(ConteoRecorrido& conteo) {
@@ -62,14 +61,15 @@ void HistorialDeCorrida::terminar(ConteoRecorrido& conteo) {
     }
     historial_->terminar(fin, motivo, conteo.visitadas, conteo.copiadas, conteo.fallidas,
                          conteo.noSeleccionadas, conteo.omitidas);
-    // A failure of the last write is known only to EsperarHistorial.
     conteo.historialIncompleto = historial_->fallido();
+    if (corridaHistorial_) *corridaHistorial_ = historial_->id();
 }
 
 void HistorialDeCorrida::fallar(const std::string& motivo, const ConteoRecorrido& conteo) noexcept {
     if (!historial_) return;
     historial_->terminar(FinCorrida::Error, motivo, conteo.visitadas, conteo.copiadas,
                          conteo.fallidas, conteo.noSeleccionadas, conteo.omitidas);
+    if (corridaHistorial_) *corridaHistorial_ = historial_->id();
 }
 
 }  // namespace velmora

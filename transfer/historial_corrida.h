@@ -37,6 +37,7 @@ class HistorialDeCorrida {
 
   private:
     std::unique_ptr<Historial> historial_;
+    int64_t* corridaHistorial_ = nullptr;
 };
 
 // The run's choices as the history writes them.

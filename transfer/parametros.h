@@ -36,9 +36,8 @@ struct ParametrosCorrida {
     // The run writes its history (foundation/historial.h); off only to measure what the
     // history costs.
     bool historial = true;
-    // Where given, the history's writer leaves here the run's id as soon as it has one (read
-    // it after EsperarHistorial), for the exit status that the unattended front end writes
-    // once it knows it.
+    // Where given, the run leaves here its id in the history as soon as it has one, for the
+    // exit status that the unattended front end writes once it knows it.
     int64_t* corridaHistorial = nullptr;
 };
 

@@ -10,7 +10,6 @@
 #include "desatendido/desatendido.h"
 #include "foundation/carpeta_bloqueos.h"
 #include "foundation/errores.h"
-#include "foundation/historial.h"
 #include "ventanas/dialogos_qt.h"
 #include "ventanas/ventana_principal.h"
 
@@ -124,8 +123,6 @@ int Arrancar(int argc, char** argv, const Programa& programa) {
     const std::unique_ptr<QWidget> ventana = programa.ventana(dialogos, std::move(argumentos));
     ventana->show();
     const int estado = aplicacion.exec();
-    // No write of the history is lost as the program ends.
-    EsperarHistorial();
     // A window that a signal closed ends the program as the signal would have.
     if (const auto* principal = qobject_cast<const VentanaPrincipal*>(ventana.get());
         estado == 0 && principal)

@@ -20,7 +20,6 @@
 #include "ctrlacceso/ctrlacceso.h"
 #include "foundation/ctipodoc.h"
 #include "foundation/errores.h"
-#include "foundation/historial.h"
 #include "foundation/inicio_sesion.h"
 #include "foundation/ubicaciones.h"
 #include "ventanas/aplicacion.h"
@@ -483,9 +482,6 @@ void VentanaPrincipal::TerminarCorrida(std::exception_ptr fallo, std::function<v
     // Whatever way the run ended, its panel goes with it.
     panel3_->hide();
     BloquearControles(false);
-    // The run handed its history's last writes over without waiting: a failure among them
-    // is said here, once they are written.
-    if (const std::string aviso = EsperarHistorial(); !aviso.empty()) dialogos_.mensaje(aviso);
     if (fallo) {
         AtenderExcepcion(fallo);
     } else {
