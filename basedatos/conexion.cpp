@@ -10,6 +10,7 @@
 #include <string>
 
 #include "basedatos/fb_api.h"
+#include "basedatos/motor.h"
 #include "basedatos/pausa_prueba.h"
 #include "basedatos/sentencia.h"
 #include "basedatos/sesion_interna.h"
@@ -109,6 +110,8 @@ void Conexion::abrir(unsigned tamanoPaginaNueva) {
         }
     } retomar;
     PausaDePrueba(pausaConexion_);
+    std::optional<MotorEnUso> motor;
+    if (!EsRemota(ubicacion_)) motor.emplace();
     try {
         atachado_ =
             tamanoPaginaNueva > 0
@@ -137,6 +140,8 @@ void Conexion::desconectarConexion() {
     } dejar{vigilada_};
     // A connection that the watch cut, or that the server lost, has nothing to detach.
     if (vigilada_.perdida()) return;
+    std::optional<MotorEnUso> motor;
+    if (!EsRemota(ubicacion_)) motor.emplace();
     fb::Estado st(&vigilada_);
     a.Terminar([&](IAttachment* x) { x->detach(&st); });
 }

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 
+#include "basedatos/motor.h"
 #include "basedatos/sesion.h"
 #include "basedatos/texto.h"
 #include "basedatos/vigilancia.h"
@@ -357,6 +358,10 @@ class FinAntesDeLaCorrida {
         if (estado.iniciada) return;
         const std::string texto =
             estado.programa + ": detenido por " + NombreSenal(senal) + " antes de empezar\n";
+        // Not in the middle of the engine's work in the process (the history's first write,
+        // an open of a database in the process): what it holds would stay held for every
+        // Firebird program of the machine.
+        EsperarMotorLibre(std::chrono::seconds(5));
         [[maybe_unused]] ssize_t escrito = write(STDERR_FILENO, texto.data(), texto.size());
         _exit(senal > 0 ? EstadoSalidaSenal(senal) : kErrorDetenido);
     }

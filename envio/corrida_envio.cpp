@@ -239,22 +239,25 @@ ResultadoEnvio SpeedButton1Click(const ParametrosEnvio& p, ComponentesEnvio& c, 
         return resultado;
     }
     progreso.mostrar();
-
-    const DatosAcceso& a = p.acceso;
-    ConectarConClave(c.dbCia, UbicacionCompania(a.servidorOrigen, p.companiaOrigen),
-                     a.usuarioOrigen, a.claveOrigen);
-    // One send per origin company at a time, held until the run ends.
-    const auto reclamo = ReclamarEnvio(a, p.companiaOrigen, dialogos);
-    if (!reclamo) return resultado;
-    // Closed before the template is copied over a transfer file they may hold open.
-    c.dbEnvio.desconectar();
-    c.dbSello.desconectar();
     // Read once for the run: a missing setting is said once, not at every line.
     const std::string instalacion = p.instalacion.empty() ? diraplicacion(dialogos) : p.instalacion;
     BitacorasCorrida bitacoras([&instalacion] { return instalacion; }, dialogos);
     HistorialDeCorrida historial(p, instalacion, bitacoras, "envio",
                                  p.enLinea ? "en l\xEDnea" : "fuera de l\xEDnea");
     try {
+        const DatosAcceso& a = p.acceso;
+        ConectarConClave(c.dbCia, UbicacionCompania(a.servidorOrigen, p.companiaOrigen),
+                         a.usuarioOrigen, a.claveOrigen);
+        // One send per origin company at a time, held until the run ends.
+        std::string ocupado;
+        const auto reclamo = ReclamarEnvio(a, p.companiaOrigen, dialogos, &ocupado);
+        if (!reclamo) {
+            historial.fallar(ocupado, resultado.conteo);
+            return resultado;
+        }
+        // Closed before the template is copied over a transfer file they may hold open.
+        c.dbEnvio.desconectar();
+        c.dbSello.desconectar();
         Enviar(p, c, instalacion, bitacoras, historial, progreso, resultado);
     } catch (const std::exception& error) {
         historial.fallar(error.what(), resultado.conteo);

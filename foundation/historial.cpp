@@ -9,9 +9,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
+#include "basedatos/motor.h"
 #include "basedatos/sesion.h"
 #include "basedatos/sql.h"
 #include "basedatos/texto.h"
@@ -27,10 +30,11 @@ using Cronometro = std::chrono::steady_clock;
 // moment: an open that finds it held tries again, this long at most.
 constexpr auto kEsperaArchivo = std::chrono::seconds(5);
 constexpr auto kPausaReintento = std::chrono::milliseconds(20);
-// An open, a write and a close cost about as much as a group of a fast run takes over a
-// link to a server: the entries of several groups go in one write, at most this far apart
-// (the end of the run writes whatever is held).
-constexpr int64_t kEspacioEscriturasMs = 1000;
+// The writer keeps the file open for the writes that follow each other this long at most,
+// then closes it and leaves it to other processes at least the pause after (a reader or
+// another run trying again every kPausaReintento): a fast run opens it about once.
+constexpr auto kAbiertoMaximo = std::chrono::milliseconds(500);
+constexpr auto kCedido = std::chrono::milliseconds(100);
 constexpr unsigned kTamanoPagina = 8192;
 // The embedded engine checks no password; the history's tables are this user's.
 constexpr char kUsuario[] = "SYSDBA";
@@ -216,12 +220,6 @@ std::string Ahora() {
     return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
 }
 
-int64_t MilisegundosAhora() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               Cronometro::now().time_since_epoch())
-        .count();
-}
-
 // Another process has the file open: the embedded engine holds it with a lock of the
 // operating system while a connection stands.
 bool Retenido(const ErrorBaseDatos& error) {
@@ -230,13 +228,18 @@ bool Retenido(const ErrorBaseDatos& error) {
            error.mensaje().find("\"lock\" operation") != std::string::npos;
 }
 
+std::mutex& Creacion() {
+    static std::mutex creacion;
+    return creacion;
+}
+
 // One open of the history: the session, one transaction and its statement. What is not
 // committed is rolled back when it goes.
 class Abierto {
   public:
-    // Opens the file, trying again while another process holds it. `crear`: a missing file
-    // is created with its tables (open to every user of the machine). False, without a
-    // file, when it is missing and not to be created.
+    // Opens the file, trying again while another process holds it. `crear`: to write; a
+    // missing file is created with its tables (open to every user of the machine). False,
+    // without a file, when it is missing and not to be created.
     bool abrir(const std::string& instalacion, bool crear) {
         const QByteArray ruta = RutaArchivo(instalacion);
         sesion_.ubicacion(Ubicacion(instalacion));
@@ -245,6 +248,8 @@ class Abierto {
         // Always in this process: a held file must not send the client on to a server.
         sesion_.configuracion("Providers=Engine12");
         sesion_.pausasDePrueba("historial_conexion", "historial_liberacion");
+        // A run's writer may be creating the file in this process while the run reads it.
+        std::lock_guard<std::mutex> creando(Creacion());
         const auto limite = Cronometro::now() + kEsperaArchivo;
         while (true) {
             const bool existe = ::access(ruta.constData(), F_OK) == 0;
@@ -254,13 +259,14 @@ class Abierto {
                 throw ErrorBaseDatos("No se puede escribir en " + Ubicacion(instalacion) +
                                      ": permiso denegado");
             try {
-                if (existe) {
-                    sesion_.conectar();
-                } else {
-                    sesion_.crear(kTamanoPagina);
-                    // For the scheduler's user and the desktop's alike.
-                    ::chmod(ruta.constData(), 0666);
+                if (!existe) {
+                    Colocar(instalacion);
+                    continue;
                 }
+                sesion_.conectar();
+                // Made by another process without its tables (before the file was laid
+                // out whole): empty.
+                if (!crear) return valor(sql::kHayTablas).comoEntero() > 0;
                 return true;
             } catch (const ErrorBaseDatos& error) {
                 // Held by another process, or created by one just now: tried again. Anything
@@ -275,7 +281,39 @@ class Abierto {
         }
     }
 
-    // The tables, where a first run made the file and ended before them.
+    // A new history is laid out, tables and all, under a name of its own and then put in its
+    // place whole: a process that ends while it creates the file (a stop before a run starts
+    // ends the program at once) leaves no history that is not a database. Where another
+    // process put one first, that one stays.
+    static void Colocar(const std::string& instalacion) {
+        const std::string sufijo = ".nuevo-" + std::to_string(::getpid());
+        const QByteArray ruta = RutaArchivo(instalacion);
+        const QByteArray temporal = ruta + QByteArray::fromStdString(sufijo);
+        ::unlink(temporal.constData());  // left by a process of this id that ended creating it
+        {
+            Abierto nuevo;
+            nuevo.sesion_.ubicacion(Ubicacion(instalacion) + sufijo);
+            nuevo.sesion_.usuario(kUsuario);
+            nuevo.sesion_.clave("");
+            nuevo.sesion_.configuracion("Providers=Engine12");
+            nuevo.sesion_.crear(kTamanoPagina);
+            // For the scheduler's user and the desktop's alike.
+            ::chmod(temporal.constData(), 0666);
+            nuevo.exigirTablas();
+        }
+        if (::link(temporal.constData(), ruta.constData()) != 0 && errno != EEXIST) {
+            // A file system without links: renamed, unless another process put one first.
+            if (::access(ruta.constData(), F_OK) != 0 &&
+                ::rename(temporal.constData(), ruta.constData()) != 0) {
+                const std::string motivo = std::strerror(errno);
+                ::unlink(temporal.constData());
+                throw ErrorBaseDatos("No se puede crear " + Ubicacion(instalacion) + ": " + motivo);
+            }
+        }
+        ::unlink(temporal.constData());
+    }
+
+    // The tables, where a file was made by a program that laid them out after it.
     void exigirTablas() {
         if (valor(sql::kHayTablas).comoEntero() > 0) return;
         for (const char* sentencia : sql::kEsquema) ejecutar(sentencia);
@@ -305,10 +343,8 @@ class Abierto {
         consulta_.cerrar();
         return filas;
     }
-    void confirmar() {
-        transaccion_.confirmar();
-        sesion_.desconectar();
-    }
+    // Commits; the file stays open (the next statement starts another transaction).
+    void confirmar() { transaccion_.confirmar(); }
     ~Abierto() {
         try {
             consulta_.cerrar();
@@ -337,6 +373,8 @@ class Abierto {
         }
         sigset_t anteriores;
     } sinSenales_;
+    // All of the history's work in the engine: a program that ends itself waits for it.
+    MotorEnUso motor_;
     SesionOrigen sesion_{"Historial"};
     Transaccion transaccion_{sesion_, "TrHistorial",
                              OpcionesLecturaConfirmada(int(kEsperaArchivo.count()))};
@@ -415,27 +453,30 @@ Historial::Historial(std::string instalacion, std::function<void(const std::stri
                      int dias)
     : instalacion_(std::move(instalacion)), avisar_(std::move(avisar)), dias_(dias) {}
 
-template <class F>
-void Historial::intentar(F&& trabajo) noexcept {
-    if (fallido_) return;
+Historial::~Historial() {
+    if (!hilo_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> l(mutex_);
+        pendiente_.parar = true;
+    }
+    aviso_.notify_one();
+    hilo_.join();
+}
+
+void Historial::decirFalla() {
+    std::string falla;
+    {
+        std::lock_guard<std::mutex> l(mutex_);
+        falla = std::exchange(falla_, std::string());
+    }
+    if (falla.empty() || !avisar_) return;
     try {
-        trabajo();
-        return;
-    } catch (const std::exception& error) {
-        fallido_ = true;
-        retenidas_.clear();
-        try {
-            if (avisar_)
-                avisar_("No se pudo escribir el historial " +
-                        AWindows1252(RutaLocal(ArchivoHistorial(instalacion_))) +
-                        ": el proceso contin\xFA"
-                        "a, pero el historial de esta corrida quedar\xE1 incompleto. " +
-                        error.what());
-        } catch (...) {
-        }
+        avisar_("No se pudo escribir el historial " +
+                AWindows1252(RutaLocal(ArchivoHistorial(instalacion_))) +
+                ": el proceso contin\xFA"
+                "a, pero el historial de esta corrida quedar\xE1 incompleto. " +
+                falla);
     } catch (...) {
-        fallido_ = true;
-        retenidas_.clear();
     }
 }
 
@@ -445,10 +486,25 @@ void Historial::empezar(CorridaHistorial corrida) {
     corrida_.inicio = Ahora();
     corrida_.estado = FinCorrida::EnCurso;
     empezado_ = true;
-    ultimaEscritura_ = MilisegundosAhora();
+    try {
+        hilo_ = std::thread([this] { escritor(); });
+    } catch (const std::exception& error) {
+        fallido_ = true;
+        falla_ = error.what();
+        decirFalla();
+    }
+}
+
+void Historial::esperarComienzo() {
+    if (hilo_.joinable()) {
+        std::unique_lock<std::mutex> l(mutex_);
+        comenzada_.wait(l, [&] { return id_ != 0 || fallido_; });
+    }
+    decirFalla();
 }
 
 void Historial::anotar(EntradaHistorial entrada) {
+    decirFalla();
     if (!activo()) return;
     retenidas_.push_back({std::move(entrada), ++orden_, false});
 }
@@ -471,43 +527,21 @@ void Historial::corregir(const EntradaHistorial& entrada) {
 }
 
 void Historial::grupoHecho() {
+    decirFalla();
     if (!activo() || retenidas_.empty()) return;
-    if (MilisegundosAhora() - ultimaEscritura_ < kEspacioEscriturasMs) return;
-    escribir(false);
-}
-
-void Historial::escribir(bool final) {
-    if (!activo()) return;
-    intentar([&] {
-        Abierto h;
-        h.abrir(instalacion_, true);
-        // The run's own row goes with its first write ("en curso" until its end): a run
-        // shorter than the spacing of the writes opens the history once.
-        if (corrida_.id == 0) {
-            h.exigirTablas();
-            const QDateTime limite = QDateTime::currentDateTime().addDays(-dias_);
-            h.ejecutar(sql::Borrar(limite.toString("yyyy-MM-dd HH:mm:ss").toStdString()));
-            CorridaHistorial fila = corrida_;
-            fila.id = h.valor(sql::kSiguienteId).comoEntero();
-            fila.estado = FinCorrida::EnCurso;
-            h.ejecutar(sql::InsertarCorrida(fila));
-            corrida_.id = fila.id;
-        }
-        for (Retenida& r : retenidas_) {
-            r.entrada.corrida = corrida_.id;
-            h.ejecutar(r.correccion ? sql::CorregirEntrada(r.entrada)
-                                    : sql::InsertarEntrada(r.entrada, r.orden));
-        }
-        if (final) h.ejecutar(sql::TerminarCorrida(corrida_));
-        h.confirmar();
-        retenidas_.clear();
-    });
-    ultimaEscritura_ = MilisegundosAhora();
+    {
+        std::lock_guard<std::mutex> l(mutex_);
+        for (Retenida& r : retenidas_) pendiente_.entradas.push_back(std::move(r));
+    }
+    retenidas_.clear();
+    aviso_.notify_one();
 }
 
 void Historial::terminar(FinCorrida fin, const std::string& motivo, int visitadas, int copiadas,
                          int fallidas, int noSeleccionadas, int omitidas) {
-    if (!activo()) return;
+    if (!empezado_) return;
+    // Written once: a later call (an error after the end) changes nothing.
+    empezado_ = false;
     corrida_.fin = Ahora();
     corrida_.estado = fin;
     corrida_.motivo = motivo;
@@ -516,9 +550,104 @@ void Historial::terminar(FinCorrida fin, const std::string& motivo, int visitada
     corrida_.fallidas = fallidas;
     corrida_.noSeleccionadas = noSeleccionadas;
     corrida_.omitidas = omitidas;
-    escribir(true);
-    // Written once: a later call (an error after the end) changes nothing.
-    empezado_ = false;
+    if (hilo_.joinable()) {
+        {
+            std::lock_guard<std::mutex> l(mutex_);
+            for (Retenida& r : retenidas_) pendiente_.entradas.push_back(std::move(r));
+            pendiente_.fin = corrida_;
+        }
+        retenidas_.clear();
+        aviso_.notify_one();
+        hilo_.join();
+    }
+    corrida_.id = id_;
+    decirFalla();
+}
+
+// The writer's loop: it opens the file when there is something to write, writes all that
+// was handed over since, commits, and keeps the file open for what follows within
+// kAbiertoMaximo of the open. The run's row goes first, at once.
+void Historial::escritor() {
+    // SIGINT and SIGTERM are the run's to take, never this thread's (see SinSenales).
+    sigset_t senales;
+    sigemptyset(&senales);
+    sigaddset(&senales, SIGINT);
+    sigaddset(&senales, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &senales, nullptr);
+    std::optional<Abierto> h;
+    Cronometro::time_point abierto, cerrado = Cronometro::now() - kCedido;
+    const CorridaHistorial inicial = corrida_;
+    try {
+        while (true) {
+            Pendiente lote;
+            {
+                std::unique_lock<std::mutex> l(mutex_);
+                auto hayQue = [&] {
+                    return id_ == 0 || !pendiente_.entradas.empty() || pendiente_.fin ||
+                           pendiente_.parar;
+                };
+                auto terminando = [&] { return pendiente_.fin || pendiente_.parar; };
+                if (h) {
+                    if (!aviso_.wait_until(l, abierto + kAbiertoMaximo, hayQue)) {
+                        l.unlock();
+                        h.reset();
+                        cerrado = Cronometro::now();
+                        continue;
+                    }
+                } else {
+                    aviso_.wait(l, hayQue);
+                    // Just closed: left to the others a moment, unless the run ends.
+                    aviso_.wait_until(l, cerrado + kCedido, terminando);
+                }
+                lote = std::move(pendiente_);
+                pendiente_ = Pendiente();
+            }
+            if (!h) {
+                h.emplace();
+                h->abrir(instalacion_, true);
+                abierto = Cronometro::now();
+            }
+            // The run's own row goes first, "en curso" until its end.
+            if (id_ == 0) {
+                h->exigirTablas();
+                const QDateTime limite = QDateTime::currentDateTime().addDays(-dias_);
+                h->ejecutar(sql::Borrar(limite.toString("yyyy-MM-dd HH:mm:ss").toStdString()));
+                CorridaHistorial fila = inicial;
+                fila.id = h->valor(sql::kSiguienteId).comoEntero();
+                h->ejecutar(sql::InsertarCorrida(fila));
+                h->confirmar();
+                {
+                    std::lock_guard<std::mutex> l(mutex_);
+                    id_ = fila.id;
+                }
+                comenzada_.notify_all();
+            }
+            for (Retenida& r : lote.entradas) {
+                r.entrada.corrida = id_;
+                h->ejecutar(r.correccion ? sql::CorregirEntrada(r.entrada)
+                                         : sql::InsertarEntrada(r.entrada, r.orden));
+            }
+            if (lote.fin) {
+                lote.fin->id = id_;
+                h->ejecutar(sql::TerminarCorrida(*lote.fin));
+            }
+            h->confirmar();
+            if (lote.fin || lote.parar) return;
+            if (Cronometro::now() - abierto >= kAbiertoMaximo) {
+                h.reset();
+                cerrado = Cronometro::now();
+            }
+        }
+    } catch (const std::exception& error) {
+        std::lock_guard<std::mutex> l(mutex_);
+        falla_ = error.what();
+        fallido_ = true;
+    } catch (...) {
+        std::lock_guard<std::mutex> l(mutex_);
+        falla_ = "error desconocido";
+        fallido_ = true;
+    }
+    comenzada_.notify_all();
 }
 
 bool CrearHistorial(const std::string& instalacion) noexcept {

@@ -57,7 +57,7 @@ std::string NombreDeTitular(const Reclamo::Titular& t) {
 // `mensaje` ends with the company's code; the holder, when known, is named after it.
 std::unique_ptr<Reclamo> Reclamar(const std::string& ubicacion, const DatosAcceso& acceso,
                                   const std::string& sentencia, const std::string& mensaje,
-                                  Dialogos& dialogos) {
+                                  Dialogos& dialogos, std::string* motivo) {
     auto reclamo =
         std::make_unique<Reclamo>(ubicacion, acceso.usuarioOrigen, acceso.claveOrigen, sentencia);
     if (!reclamo->ocupado()) return reclamo;
@@ -71,7 +71,9 @@ std::unique_ptr<Reclamo> Reclamar(const std::string& ubicacion, const DatosAcces
         if (!reclamo->ocupado()) return reclamo;
         titular = reclamo->titular();
     }
-    dialogos.mensaje(mensaje + (titular ? NombreDeTitular(*titular) : std::string()) + ".");
+    const std::string texto = mensaje + (titular ? NombreDeTitular(*titular) : std::string()) + ".";
+    dialogos.mensaje(texto);
+    if (motivo) *motivo = texto;
     return nullptr;
 }
 
@@ -213,16 +215,18 @@ std::string SentenciaReclamoCompania(const std::string& compania) {
 }
 
 std::unique_ptr<Reclamo> ReclamarEnvio(const DatosAcceso& acceso, const std::string& companiaOrigen,
-                                       Dialogos& dialogos) {
+                                       Dialogos& dialogos, std::string* motivo) {
     return Reclamar(UbicacionGeneral(acceso.servidorOrigen), acceso,
                     SentenciaReclamoCompania(companiaOrigen), kEnvioEnCurso + companiaOrigen,
-                    dialogos);
+                    dialogos, motivo);
 }
 
 std::unique_ptr<Reclamo> ReclamarRecepcion(const DatosAcceso& acceso,
-                                           const std::string& companiaOrigen, Dialogos& dialogos) {
+                                           const std::string& companiaOrigen, Dialogos& dialogos,
+                                           std::string* motivo) {
     return Reclamar(UbicacionEnvio(acceso.servidorOrigen, companiaOrigen), acceso,
-                    diario::kReclamoArchivoEnvio, kRecepcionEnCurso + companiaOrigen, dialogos);
+                    diario::kReclamoArchivoEnvio, kRecepcionEnCurso + companiaOrigen, dialogos,
+                    motivo);
 }
 
 std::string EsteEquipo() {

@@ -72,10 +72,12 @@ void TerminarCorridasMuertas(Conexion& conexion);
 std::string EsteEquipo();
 
 // The claims of the two runs, taken right after the run's connections and before it writes
-// anything: null when another run holds it, after saying so through `dialogos`.
+// anything: null when another run holds it, after saying so through `dialogos` (and in
+// `motivo`, when given, for the run's history).
 std::unique_ptr<Reclamo> ReclamarEnvio(const DatosAcceso& acceso, const std::string& companiaOrigen,
-                                       Dialogos& dialogos);
+                                       Dialogos& dialogos, std::string* motivo = nullptr);
 std::unique_ptr<Reclamo> ReclamarRecepcion(const DatosAcceso& acceso,
-                                           const std::string& companiaOrigen, Dialogos& dialogos);
+                                           const std::string& companiaOrigen, Dialogos& dialogos,
+                                           std::string* motivo = nullptr);
 
 }  // namespace velmora

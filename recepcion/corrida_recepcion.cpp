@@ -101,11 +101,18 @@ bool RecibirDeNuevo(const ParametrosRecepcion& p, Dialogos& dialogos, const std:
 }
 
 // The seal of the transfer file, read and checked in the run's snapshot before anything
-// changes in the destination. False: the file is refused, after saying why. A sealed file
-// that passes gives its seal, for each entry's check.
+// changes in the destination. False: the file is refused, after saying why (`motivo`, for the
+// history). A sealed file that passes gives its seal, for each entry's check.
 bool RevisarSello(const ParametrosRecepcion& p, ComponentesRecepcion& c, Dialogos& dialogos,
                   const std::string& ubicacion, const std::string& instalacion,
-                  HistorialDeCorrida& historial, std::optional<sello::Sello>& sellado) {
+                  HistorialDeCorrida& historial, std::optional<sello::Sello>& sellado,
+                  std::string& motivo) {
+    // What is said, kept as the refusal's reason.
+    auto rechazar = [&](const std::string& texto) {
+        dialogos.mensaje(texto);
+        motivo = texto;
+        return false;
+    };
     try {
         const sello::Lectura l = sello::Leer(c.trcia);
         if (l.estado != sello::Estado::SinMarcas) historial.sello(sello::ParaHistorial(
@@ -116,12 +123,10 @@ bool RevisarSello(const ParametrosRecepcion& p, ComponentesRecepcion& c, Dialogo
             return true;
         }
         if (l.estado == sello::Estado::Inconcluso) {
-            dialogos.mensaje(
-                "El archivo de env\xEDo est\xE1 incompleto: su env\xEDo empez\xF3 el " +
-                l.enCurso.inicio + " (usuario " + l.enCurso.usuario + ", equipo " +
-                l.enCurso.estacion +
-                ") y no termin\xF3. No se recibe nada; prep\xE1relo de nuevo.");
-            return false;
+            return rechazar("El archivo de env\xEDo est\xE1 incompleto: su env\xEDo empez\xF3 el " +
+                            l.enCurso.inicio + " (usuario " + l.enCurso.usuario + ", equipo " +
+                            l.enCurso.estacion +
+                            ") y no termin\xF3. No se recibe nada; prep\xE1relo de nuevo.");
         }
         if (l.enCurso.companiaDestino != p.companiaDestino) {
             const std::string otra =
@@ -129,27 +134,31 @@ bool RevisarSello(const ParametrosRecepcion& p, ComponentesRecepcion& c, Dialogo
                 "a " +
                 l.enCurso.companiaDestino + ", no para la " + p.companiaDestino + ".";
             if (!p.otraCompania) {
-                if (!dialogos.confirmar(otra + " \xBFRecibirlo de todos modos?")) return false;
+                if (!dialogos.confirmar(otra + " \xBFRecibirlo de todos modos?")) {
+                    motivo = otra + " No se recibe: respuesta No.";
+                    return false;
+                }
             } else if (*p.otraCompania) {
                 dialogos.mensaje(otra + " Se recibe por --otra-compania.");
             } else {
-                dialogos.mensaje(otra + " No se recibe sin --otra-compania.");
-                return false;
+                return rechazar(otra + " No se recibe sin --otra-compania.");
             }
         }
-        if (!RecibirDeNuevo(p, dialogos, instalacion, l.enCurso)) return false;
-        const std::vector<sello::Diferencia> diferencias = sello::Verificar(c.trcia, l.sello);
-        if (!diferencias.empty()) {
-            dialogos.mensaje(TextoDiferencias(diferencias));
+        if (!RecibirDeNuevo(p, dialogos, instalacion, l.enCurso)) {
+            motivo =
+                "El archivo de env\xEDo ya se recibi\xF3 en la compa\xF1\xED"
+                "a " +
+                p.companiaDestino + "; no se recibe de nuevo.";
             return false;
         }
+        const std::vector<sello::Diferencia> diferencias = sello::Verificar(c.trcia, l.sello);
+        if (!diferencias.empty()) return rechazar(TextoDiferencias(diferencias));
         sellado = l.sello;
         return true;
     } catch (const ErrorBaseDatos& error) {
         const std::string texto = TextoIlegible(error, ubicacion);
         if (texto.empty()) throw;
-        dialogos.mensaje(texto);
-        return false;
+        return rechazar(texto);
     }
 }
 
@@ -174,25 +183,31 @@ ResultadoRecepcion SpeedButton1Click(const ParametrosRecepcion& p, ComponentesRe
     // Read once for the run: a missing setting is said once, not at every line.
     const std::string instalacion = p.instalacion.empty() ? diraplicacion(dialogos) : p.instalacion;
     BitacorasCorrida bitacoras([&instalacion] { return instalacion; }, dialogos);
+    HistorialDeCorrida historial(p, instalacion, bitacoras, "recepcion", "");
 
     // The transfer file is only read.
     const DatosAcceso& a = p.acceso;
     const std::string archivo = UbicacionEnvio(a.servidorOrigen, p.companiaOrigen);
     try {
-        ConectarConClave(c.dbCia, archivo, a.usuarioOrigen, a.claveOrigen);
-    } catch (const ErrorBaseDatos& error) {
-        // An empty, cut or damaged file, or one that is no database, is said as such; a file
-        // that is not there, or a server that cannot be reached, stays the connection's error.
-        const std::string texto = TextoIlegible(error, archivo);
-        if (texto.empty()) throw;
-        dialogos.mensaje(texto);
-        return resultado;
-    }
-    // One reception of a transfer file at a time, held until the run ends.
-    const auto reclamo = ReclamarRecepcion(a, p.companiaOrigen, dialogos);
-    if (!reclamo) return resultado;
-    HistorialDeCorrida historial(p, instalacion, bitacoras, "recepcion", "");
-    try {
+        try {
+            ConectarConClave(c.dbCia, archivo, a.usuarioOrigen, a.claveOrigen);
+        } catch (const ErrorBaseDatos& error) {
+            // An empty, cut or damaged file, or one that is no database, is said as such; a
+            // file that is not there, or a server that cannot be reached, stays the
+            // connection's error.
+            const std::string texto = TextoIlegible(error, archivo);
+            if (texto.empty()) throw;
+            dialogos.mensaje(texto);
+            historial.fallar(texto, resultado.conteo);
+            return resultado;
+        }
+        // One reception of a transfer file at a time, held until the run ends.
+        std::string ocupado;
+        const auto reclamo = ReclamarRecepcion(a, p.companiaOrigen, dialogos, &ocupado);
+        if (!reclamo) {
+            historial.fallar(ocupado, resultado.conteo);
+            return resultado;
+        }
         Recibir(p, c, instalacion, bitacoras, historial, progreso, resultado);
     } catch (const std::exception& error) {
         historial.fallar(error.what(), resultado.conteo);
@@ -210,8 +225,10 @@ void Recibir(const ParametrosRecepcion& p, ComponentesRecepcion& c, const std::s
     const DatosAcceso& a = p.acceso;
     const std::string archivo = UbicacionEnvio(a.servidorOrigen, p.companiaOrigen);
     std::optional<sello::Sello> sellado;
-    if (!RevisarSello(p, c, bitacoras.dialogos(), archivo, instalacion, historial, sellado)) {
-        historial.fallar("El archivo de env\xEDo no se recibe: " + archivo, resultado.conteo);
+    std::string rechazo;
+    if (!RevisarSello(p, c, bitacoras.dialogos(), archivo, instalacion, historial, sellado,
+                      rechazo)) {
+        historial.fallar(rechazo, resultado.conteo);
         return;
     }
     ConectarConClave(c.dbEnvio, UbicacionCompania(a.servidorDestino, p.companiaDestino),

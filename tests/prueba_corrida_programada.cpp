@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "foundation/clave.h"
+#include "foundation/historial.h"
 #include "foundation/reclamo.h"
 #include "tests/soporte/concluido.h"
 #include "tests/soporte/dialogos_grabados.h"
@@ -800,6 +801,15 @@ TEST_F(Programada, UnEnvioEnCursoDesdeLaMismaCompaniaDetieneAlOtro) {
                 ocupado.ends_with(").") &&
                 ocupado.find("proceso " + std::to_string(getpid())) != std::string::npos)
         << ocupado;
+    // Both refused runs are in the history, with why.
+    const std::vector<CorridaHistorial> corridas = LeerCorridas(e.instalacion.raiz());
+    ASSERT_EQ(corridas.size(), 2u);
+    EXPECT_EQ(corridas[0].modo, "ventana");
+    EXPECT_EQ(corridas[0].estado, FinCorrida::Error);
+    EXPECT_EQ(corridas[0].motivo, ocupado);
+    EXPECT_EQ(corridas[1].modo, "desatendido");
+    EXPECT_EQ(corridas[1].estado, FinCorrida::Error);
+    EXPECT_EQ(corridas[1].estadoSalida, std::optional<int>(2));
     // A send from another company is not held back.
     EXPECT_EQ(ejecutar(argumentos({"--instalacion", e.instalacion.raiz()}, "002", "001"), entorno())
                   .estado,
@@ -815,12 +825,22 @@ TEST_F(Programada, UnEnvioEnCursoDesdeLaMismaCompaniaDetieneAlOtro) {
 // back the next one.
 TEST_F(Programada, UnEnvioMatadoNoRetieneLaCompania) {
     facturas(300, 2);
+    ASSERT_TRUE(CrearHistorial(e.instalacion.raiz()));  // an installation that has run before
     const auto a = argumentos({"--instalacion", e.instalacion.raiz(), "--en-linea"});
-    auto envio = iniciar(a, entorno());
+    auto envio = iniciar(a, entorno({{"VELMORA_PRUEBAS_PAUSA", "entrada:2"}}));
     ASSERT_TRUE(prueba::EsperarLinea(
-        *envio, e.instalacion.ruta("ENVIO.TXT"), 0,
-        [](const std::string& l) { return l.find(",10,31,") != l.npos; }, 60s));
+        *envio, salidas() + "/stderr.txt", 0,
+        [](const std::string& l) { return l.rfind("pausa: ", 0) == 0; }, 60s))
+        << envio->errores();
+    // The run is in the history from its start (written while it waits in its second entry);
+    // killed, it stays there as it was left.
+    const auto limite = std::chrono::steady_clock::now() + 500ms;
+    while (LeerCorridas(e.instalacion.raiz()).empty() && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(20ms);
     envio->matar();
+    const std::vector<CorridaHistorial> matada = LeerCorridas(e.instalacion.raiz());
+    ASSERT_EQ(matada.size(), 1u);
+    EXPECT_EQ(matada[0].estado, FinCorrida::EnCurso);
 
     Salida s = ejecutar(a, entorno());
 

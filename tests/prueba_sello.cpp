@@ -135,6 +135,12 @@ TEST_P(Rechazos, ElArchivoSeRechazaSinTocarElDestino) {
     EXPECT_EQ(e.dialogos.llamadas(), std::vector<Llamada>{Mensaje(caso().mensaje(*this))});
     EXPECT_TRUE(Facturas(e.destino()).empty());
     EXPECT_EQ(e.errores(), "");
+    // The history keeps the refused reception, and why.
+    const std::vector<CorridaHistorial> corridas = LeerCorridas(e.instalacion().raiz());
+    ASSERT_FALSE(corridas.empty());
+    EXPECT_EQ(corridas.front().programa, "recepcion");
+    EXPECT_EQ(corridas.front().estado, FinCorrida::Error);
+    EXPECT_EQ(corridas.front().motivo, caso().mensaje(*this));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,6 +178,28 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Sello&) {
                         return std::string(kArchivo) +
                                "no coincide con su sello: la tabla FACTURAS_DETALLE no tiene el "
+                               "contenido que se sell\xF3. No se recibe nada.";
+                    }},
+            // A large object changed: a text read in the row, one read by itself.
+            Rechazo{"TextoCambiado",
+                    [](Sello& s) {
+                        EjecutarSql(s.e.archivo(), {"UPDATE FACTURAS SET FACT_OBSERVACION = "
+                                                    "'otra' WHERE FACT_ID = 8"});
+                    },
+                    [](Sello&) {
+                        return std::string(kArchivo) +
+                               "no coincide con su sello: la tabla FACTURAS no tiene el "
+                               "contenido que se sell\xF3. No se recibe nada.";
+                    }},
+            Rechazo{"TextoLargoCambiado",
+                    [](Sello& s) {
+                        EjecutarSql(s.e.archivo(),
+                                    {"UPDATE FACTURAS SET FACT_OBSERVACION = LPAD('', 20000, 'x') "
+                                     "WHERE FACT_ID = 8"});
+                    },
+                    [](Sello&) {
+                        return std::string(kArchivo) +
+                               "no coincide con su sello: la tabla FACTURAS no tiene el "
                                "contenido que se sell\xF3. No se recibe nada.";
                     }},
             Rechazo{

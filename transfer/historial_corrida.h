@@ -1,5 +1,7 @@
-// The history of a run as both runs keep it: the run's row, begun once the run holds its
-// claim and ended with its counts, its stop or its error, and the loop's entries in between.
+// The history of a run as both runs keep it: the run's row, begun once the run's choices
+// pass their checks (a run refused at its connection or its claim is recorded too, as an
+// error with the reason said) and ended with its counts, its stop or its error, and the
+// loop's entries in between.
 #pragma once
 
 #include <memory>
@@ -21,8 +23,10 @@ class HistorialDeCorrida {
                        BitacorasCorrida& bitacoras, const std::string& programa,
                        const std::string& opcionesPropias);
 
-    // For the loop; null when the run keeps no history.
+    // For the loop, once the run's row is written (the history knows of the run before its
+    // first entry); null when the run keeps no history.
     Historial* historial() {
+        if (historial_) historial_->esperarComienzo();
         return historial_ && historial_->activo() ? historial_.get() : nullptr;
     }
     // What the run knows of the seal of the transfer file it writes or reads, written with

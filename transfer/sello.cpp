@@ -2,6 +2,7 @@
 
 #include <QSysInfo>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -34,19 +35,66 @@ std::string Escribir(const std::string& categoria, const std::string& propiedad,
            ") MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)";
 }
 
+// Many rows in one statement (one context each, so at most a couple of hundred): after the
+// seal's earlier rows are deleted, its rows are new.
+std::string Insertar(const std::vector<std::array<std::string, 3>>& filas) {
+    std::string texto =
+        "INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) ";
+    for (size_t i = 0; i < filas.size(); ++i)
+        texto += std::string(i ? " UNION ALL " : "") + "SELECT 'ENVIO', CAST(" +
+                 Citar(filas[i][0]) + " AS VARCHAR(30)), CAST(" + Citar(filas[i][1]) +
+                 " AS VARCHAR(60)), CAST(" + Citar(filas[i][2]) +
+                 " AS VARCHAR(255)) FROM RDB$DATABASE";
+    return texto;
+}
+
 const char kBorrarSello[] =
     "DELETE FROM CONFIGURACION WHERE CONF_MODULO = 'ENVIO' AND CONF_CATEGORIA IN ('SELLO', "
     "'TABLA', 'DOCUMENTO')";
 const char kLeer[] =
     "SELECT CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = "
     "'ENVIO'";
-// Every table of the file; the seal's own is left out by the caller.
-const char kTablas[] =
-    "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-    "AND RDB$VIEW_BLR IS NULL ORDER BY 1";
+// Every column of every table of the file, in the order of a "SELECT *"; the seal's own
+// table is left out by the caller.
+const char kColumnas[] =
+    "SELECT TRIM(C.RDB$RELATION_NAME), TRIM(C.RDB$FIELD_NAME), D.RDB$FIELD_TYPE "
+    "FROM RDB$RELATION_FIELDS C JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = "
+    "C.RDB$RELATION_NAME JOIN RDB$FIELDS D ON D.RDB$FIELD_NAME = C.RDB$FIELD_SOURCE "
+    "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
+    "ORDER BY 1, C.RDB$FIELD_POSITION";
+constexpr int kTipoBlob = 261;
 
-std::string Filas(const std::string& tabla) {
-    return "SELECT * FROM " + tabla;
+std::string Nombre(const std::string& nombre) {
+    return "\"" + nombre + "\"";
+}
+
+// The rows of many tables, in one statement (at most 255 tables: one context each).
+std::string Conteos(const std::vector<std::string>& tablas) {
+    std::string texto = "SELECT ";
+    for (size_t i = 0; i < tablas.size(); ++i)
+        texto += std::string(i ? ", " : "") + "(SELECT COUNT(*) FROM " + Nombre(tablas[i]) + ")";
+    return texto + " FROM RDB$DATABASE";
+}
+
+// A table's rows, each large object as two columns: its bytes as text where they fit in
+// `enLinea` bytes, or the object itself; a large object read by itself costs a request to a
+// server or two, a text in the row none.
+std::string Filas(const std::string& tabla,
+                  const std::vector<std::pair<std::string, bool>>& columnas, int enLinea) {
+    std::string texto = "SELECT ";
+    for (size_t i = 0; i < columnas.size(); ++i) {
+        const std::string c = Nombre(columnas[i].first);
+        texto += i ? ", " : "";
+        if (!columnas[i].second) {
+            texto += c;
+            continue;
+        }
+        const std::string largo = std::to_string(enLinea);
+        texto += "CASE WHEN OCTET_LENGTH(" + c + ") <= " + largo + " THEN CAST(" + c +
+                 " AS VARCHAR(" + largo + ")) END, CASE WHEN OCTET_LENGTH(" + c + ") > " + largo +
+                 " THEN " + c + " END";
+    }
+    return texto + " FROM " + Nombre(tabla);
 }
 std::string PorDocumento(const std::string& tabla, const std::string& columna) {
     return "SELECT " + columna + ", COUNT(*) FROM " + tabla + " WHERE " + columna +
@@ -153,18 +201,34 @@ class Digestor {
     uint64_t h_ = 0xcbf29ce484222325ULL;
 };
 
+using Columnas = std::vector<std::pair<std::string, bool>>;  // name, large object
+
 // A table's rows and digest. The digest of the table is the sum of its rows' digests: it does
 // not depend on the order in which the rows are read, so neither side has to sort them (a
 // table without a key could not be sorted alike anyway), and the row count beside it keeps
-// a row read twice or missing from passing unseen.
-Tabla LeerTabla(Transaccion& archivo, const std::string& tabla) {
+// a row read twice or missing from passing unseen. A large object read as text counts as the
+// object it is.
+Tabla LeerTabla(Transaccion& archivo, const std::string& tabla, const Columnas& columnas) {
+    const int objetos = int(
+        std::count_if(columnas.begin(), columnas.end(), [](const auto& c) { return c.second; }));
+    // A row's message holds 64 KB at most.
+    const int enLinea = objetos == 0 ? 0 : std::min(8000, 48000 / objetos);
     Consulta q(archivo, "QSello");
-    q.texto(sentencias::Filas(tabla));
+    q.texto(sentencias::Filas(tabla, columnas, enLinea));
     q.abrirFlujo();
     Tabla t;
     for (; !q.fin(); q.siguiente()) {
         Digestor d;
-        for (int i = 0; i < q.cantidadCampos(); ++i) d.valor(q.valor(i));
+        int i = 0;
+        for (const auto& [nombre, objeto] : columnas) {
+            if (!objeto) {
+                d.valor(q.valor(i++));
+                continue;
+            }
+            const Valor& texto = q.valor(i++);
+            const Valor& grande = q.valor(i++);
+            d.valor(texto.esNulo() ? grande : Valor(Blob{texto.comoTexto()}));
+        }
         ++t.filas;
         t.hash += d.fin();
     }
@@ -179,30 +243,78 @@ bool SinPermiso(const ErrorBaseDatos& error) {
     return std::find(c.begin(), c.end(), kSinPermiso) != c.end();
 }
 
+// The rows of each table, counted on the server; a table that the user may not read is left
+// out (in `sinPermiso`).
+std::map<std::string, int64_t> ContarFilas(Transaccion& archivo,
+                                           const std::vector<std::string>& tablas,
+                                           std::set<std::string>& sinPermiso) {
+    constexpr size_t kPorSentencia = 200;
+    std::map<std::string, int64_t> filas;
+    Consulta q(archivo, "QSello");
+    auto contar = [&](const std::vector<std::string>& parte) {
+        q.texto(sentencias::Conteos(parte));
+        q.abrir();
+        for (size_t i = 0; i < parte.size(); ++i) filas[parte[i]] = q.valor(int(i)).comoEntero();
+        q.cerrar();
+    };
+    for (size_t inicio = 0; inicio < tablas.size(); inicio += kPorSentencia) {
+        const std::vector<std::string> parte(
+            tablas.begin() + long(inicio),
+            tablas.begin() + long(std::min(tablas.size(), inicio + kPorSentencia)));
+        try {
+            contar(parte);
+        } catch (const ErrorBaseDatos& error) {
+            if (!SinPermiso(error)) throw;
+            // One by one, to know which.
+            for (const std::string& t : parte) {
+                try {
+                    contar({t});
+                } catch (const ErrorBaseDatos& e) {
+                    if (!SinPermiso(e)) throw;
+                    sinPermiso.insert(t);
+                }
+            }
+        }
+    }
+    return filas;
+}
+
 // Every table of the file but the seal's own. A table that the user may not read is left out
 // (in `sinPermiso` when given): nothing of it can reach a destination through this user, whose
-// copy of a document in it fails by itself, saying why.
+// copy of a document in it fails by itself, saying why. Empty tables are known from their
+// count: only those with rows are read.
 std::map<std::string, Tabla> LeerTablas(Transaccion& archivo,
                                         std::set<std::string>* sinPermiso = nullptr) {
-    std::vector<std::string> nombres;
+    std::map<std::string, Columnas> columnas;
     {
         Consulta q(archivo, "QSello");
-        q.texto(sentencias::kTablas);
+        q.texto(sentencias::kColumnas);
         q.abrir();
         for (; !q.fin(); q.siguiente())
             if (q.valor(0).comoTexto() != "CONFIGURACION")
-                nombres.push_back(q.valor(0).comoTexto());
+                columnas[q.valor(0).comoTexto()].emplace_back(
+                    q.valor(1).comoTexto(), q.valor(2).comoEntero() == sentencias::kTipoBlob);
         q.cerrar();
     }
+    std::vector<std::string> nombres;
+    for (const auto& [n, c] : columnas) nombres.push_back(n);
+    std::set<std::string> prohibidas;
+    const std::map<std::string, int64_t> filas = ContarFilas(archivo, nombres, prohibidas);
     std::map<std::string, Tabla> tablas;
     for (const std::string& n : nombres) {
+        if (prohibidas.count(n)) continue;
+        if (filas.at(n) == 0) {
+            tablas[n] = Tabla{};
+            continue;
+        }
         try {
-            tablas[n] = LeerTabla(archivo, n);
+            tablas[n] = LeerTabla(archivo, n, columnas[n]);
         } catch (const ErrorBaseDatos& error) {
             if (!SinPermiso(error)) throw;
-            if (sinPermiso) sinPermiso->insert(n);
+            prohibidas.insert(n);
         }
     }
+    if (sinPermiso) *sinPermiso = std::move(prohibidas);
     return tablas;
 }
 
@@ -250,13 +362,18 @@ std::string ValorDeEntrada(const DescriptorTipoDoc& t, const EntradaAuditoria& e
     return e.codigo;
 }
 
-std::map<std::string, std::map<std::string, int64_t>> ContarDocumentos(Transaccion& archivo) {
+// The rows of each document per table, for the tables that have rows (`tablas`, as the
+// seal's digest read them: one that the user may not read is not there).
+std::map<std::string, std::map<std::string, int64_t>> ContarDocumentos(
+    Transaccion& archivo, const std::map<std::string, Tabla>& tablas) {
     std::map<std::string, std::map<std::string, int64_t>> documentos;
     Consulta q(archivo, "QSello");
     for (const DescriptorTipoDoc& t : Catalogo()) {
         const LlaveDocumento llave(t);
         std::map<std::string, std::map<std::string, int64_t>> deEsteTipo;
         for (const std::string& tabla : llave.tablas) {
+            const auto leida = tablas.find(tabla);
+            if (leida == tablas.end() || leida->second.filas == 0) continue;
             q.texto(sentencias::PorDocumento(tabla, llave.columna));
             try {
                 q.abrir();
@@ -386,7 +503,7 @@ void Sellar(Transaccion& archivo, Termino termino) {
     Sello s;
     try {
         s.tablas = LeerTablas(archivo);
-        s.documentos = ContarDocumentos(archivo);
+        s.documentos = ContarDocumentos(archivo, s.tablas);
         Consulta q(archivo, "QSello");
         q.texto(diario::kRangoArchivo);
         q.abrir();
@@ -401,21 +518,36 @@ void Sellar(Transaccion& archivo, Termino termino) {
         }
         throw;
     }
-    Escribir(archivo, [&](auto&& fila) {
-        Consulta borrar(archivo, "QSelloBorrar");
-        borrar.texto(sentencias::kBorrarSello);
-        borrar.ejecutar();
-        for (const auto& [tabla, t] : s.tablas)
-            fila(kTabla, tabla, std::to_string(t.filas) + " " + Hex(t.hash));
-        for (const auto& [documento, filas] : s.documentos)
-            fila(kDocumento, documento, TextoFilas(filas));
-        // Last, though all goes in one commit: the seal's own rows say it is whole.
-        fila(kSello, "PRIMERA ENTRADA", std::to_string(s.primera));
-        fila(kSello, "ULTIMA ENTRADA", std::to_string(s.ultima));
-        fila(kSello, "ENTRADAS", std::to_string(s.entradas));
-        fila(kSello, "TERMINO", TextoTermino(termino));
-        fila(kSello, "FIN", Ahora());
-    });
+    std::vector<std::array<std::string, 3>> filas;
+    for (const auto& [tabla, t] : s.tablas)
+        filas.push_back({kTabla, tabla, std::to_string(t.filas) + " " + Hex(t.hash)});
+    for (const auto& [documento, conteo] : s.documentos)
+        filas.push_back({kDocumento, documento, TextoFilas(conteo)});
+    // Last, though all goes in one commit: the seal's own rows say it is whole.
+    filas.push_back({kSello, "PRIMERA ENTRADA", std::to_string(s.primera)});
+    filas.push_back({kSello, "ULTIMA ENTRADA", std::to_string(s.ultima)});
+    filas.push_back({kSello, "ENTRADAS", std::to_string(s.entradas)});
+    filas.push_back({kSello, "TERMINO", TextoTermino(termino)});
+    filas.push_back({kSello, "FIN", Ahora()});
+    try {
+        Consulta q(archivo, "QSello");
+        q.texto(sentencias::kBorrarSello);
+        q.ejecutar();
+        constexpr size_t kPorSentencia = 100;
+        for (size_t i = 0; i < filas.size(); i += kPorSentencia) {
+            q.texto(sentencias::Insertar(
+                {filas.begin() + long(i),
+                 filas.begin() + long(std::min(filas.size(), i + kPorSentencia))}));
+            q.ejecutar();
+        }
+        archivo.confirmar();
+    } catch (...) {
+        try {
+            archivo.deshacer();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 Lectura Leer(Transaccion& archivo) {
