@@ -1,8 +1,8 @@
 // Benchmark of the send run: the run against a floor that commits once per group of journal
 // entries, each behind its savepoint, and against the floors of one commit per entry and
 // per apply, online and offline, through the server and embedded; its scaling and peak
-// memory; the floor per group at each size and age of a group; the cost of each step.
-// Prints its figures; it is no test.
+// memory; the floor per group at each size and age of a group; the cost of each step; the
+// run and its floors at each latency through the server. Prints its figures; it is no test.
 #include <cstdio>
 #include <exception>
 
@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     try {
         if (o.pasos)
             Pasos(o);
+        else if (!o.latenciasMs.empty())
+            LatenciaEnvio(o);
         else if (o.barrido)
             BarridoEnvio(o);
         else if (o.escala)

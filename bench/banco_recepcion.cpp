@@ -1,7 +1,8 @@
 // Benchmark of the receive run: a transfer file prepared once by an offline send, received
 // by the run and by floors that commit once per group of journal entries, per entry and per
 // apply, through the server and embedded; its scaling and peak memory; the floor per group
-// at each size and age of a group. Prints its figures; it is no test.
+// at each size and age of a group; the run and its floors at each latency through the server.
+// Prints its figures; it is no test.
 #include <cstdio>
 #include <exception>
 
@@ -14,7 +15,9 @@ int main(int argc, char** argv) {
     HistorialEnCorridas(o.historial);
     Encabezado(Programa::Recepcion, argc, argv);
     try {
-        if (o.barrido)
+        if (!o.latenciasMs.empty())
+            LatenciaRecepcion(o);
+        else if (o.barrido)
             BarridoRecepcion(o);
         else if (o.escala)
             EscalaRecepcion(o);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "bench/latencia.h"
 #include "bench/piso_envio.h"
 #include "bench/piso_recepcion.h"
 #include "envio/corrida_envio.h"
@@ -90,16 +91,19 @@ void AnotarErrores(Medida& m, const DialogosGrabados& d, const std::string& raiz
 }
 
 // The clock of a measurement: wall time, the process's processor time and, through the
-// server, the segments sent to it.
+// server, the segments sent to it; behind a relay, also those sent past it, which must be
+// none.
 class Cronometro {
   public:
     explicit Cronometro(Acceso acceso) : contar_(acceso == Acceso::Servidor) {}
 
     void iniciar() {
         segmentos_.reset();
+        directos_.reset();
         inicio_ = Reloj::now();
         cpu_ = CpuSegundos();
-        if (contar_) segmentos_.emplace();
+        if (contar_) segmentos_.emplace(PuertoServidor());
+        if (contar_ && PuertoTrasRelevo()) directos_.emplace(PuertoTrasRelevo());
     }
     // Stops it into the record, with the peak memory so far.
     void parar(Medida& m) {
@@ -107,13 +111,16 @@ class Cronometro {
         m.cpuSegundos = CpuSegundos() - cpu_;
         m.rssKiB = RssKiB();
         if (segmentos_) m.segmentos = segmentos_->parar();
+        if (const long directos = directos_ ? directos_->parar() : 0)
+            Anotar(m, "PAST THE RELAY: " + std::to_string(directos) +
+                          " segments went straight to the server");
     }
 
   private:
     bool contar_;
     Reloj::time_point inicio_ = Reloj::now();
     double cpu_ = 0;
-    std::optional<ContadorSegmentos> segmentos_;
+    std::optional<ContadorSegmentos> segmentos_, directos_;
 };
 
 Confirmacion ConfirmacionDe(Lado lado) {

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "bench/latencia.h"
+
 namespace velmora::banco {
 
 namespace {
@@ -28,6 +30,9 @@ Reproduce (from the repository root, after `cmake --build build --target banco_e
   build/bench/banco_envio --barrido        # the floor per group at 16, 32, 64, 128 entries
                                            # and 250, 1000 ms (--grupos, --duraciones)
   build/bench/banco_envio --pasos -d 200   # cost of each step, through the layer and direct
+  build/bench/banco_envio --latencia 0,2,10
+                                           # docs/s and round trips per entry through the
+                                           # server at 0, 2 and 10 ms a round trip (minutes)
 Other options: --modo en-linea|fuera-de-linea|ambos, --acceso servidor|embebido|ambos,
   --carga sin-manejador (entries of a listed type without catalog entry: the bookkeeping of
   an entry alone), -r N repetitions per side, --entradas N1,N2,... for --escala and
@@ -89,6 +94,9 @@ Reproduce (from the repository root, after `cmake --build build --target banco_r
                                               # sizes fill (see Peak RSS below)
   build/bench/banco_recepcion --barrido       # the floor per group at 16, 32, 64, 128
                                               # entries and 250, 1000 ms
+  build/bench/banco_recepcion --latencia 0,2,10
+                                              # docs/s and round trips per entry through the
+                                              # server at 0, 2 and 10 ms a round trip (minutes)
 Other options: --acceso servidor|embebido|ambos, -r N repetitions per side, --entradas
   N1,N2,... for --escala and --memoria, --grupos N1,N2,... and --duraciones MS1,MS2,... for
   --barrido, --solo corrida|piso|piso-grupo|piso-entrada|piso-aplicacion (one side).
@@ -133,11 +141,24 @@ const char kLeemeComun[] = R"(Sweep (--barrido): the floor per group alone at ea
   age of a group, the floor per entry above them; commits: the groups it committed (more than
   entries / size when the age closed groups first).
 rt/ent: round trips to the server per journal entry, counted from outside the client: the
-  TCP data segments that the measurement's sockets connected to the server's port
-  sent while the clock ran (getsockopt TCP_INFO tcpi_data_segs_out, the sockets found
-  through /proc/self/fd and read every 5 ms by a thread, as they open and close inside the
-  clock), divided by the entries. A request is one segment waiting for its answer; attach,
-  detach and the run's own start are shared out among the entries. Embedded: none (-).
+  TCP data segments that the measurement's sockets connected to the server's port (behind
+  a relay, the relay's) sent while the clock ran (getsockopt TCP_INFO tcpi_data_segs_out,
+  the sockets found through /proc/self/fd and read every 5 ms by a thread, as they open and
+  close inside the clock), divided by the entries. A request is one segment waiting for its
+  answer; attach, detach and the run's own start are shared out among the entries.
+  Embedded: none (-).
+Latency (--latencia MS1,MS2,...): the run and its floors through the server, for invoices
+  and the mixed workload (or the one --carga names), at each latency: a relay of the
+  benchmark's own, a process of its own on loopback between the measuring processes and the
+  tests' server, carries every connection of theirs (the installations' server locations
+  name it) and holds each direction back MS / 2 (a reader stamps each piece as it comes, a
+  writer passes it on in order when its time has come: bandwidth and order stay), so that
+  each round trip costs MS more; 0 goes straight to the server. A measurement that sent
+  anything to the server past the relay says so under its line. Documents: -d D at 0 ms,
+  D / (2 MS) at MS ms but at least 40 (by default 400, 100 and 40 at 0, 2 and 10 ms: some
+  three minutes a program), on each line. One repetition unless -r; the send online unless
+  --modo. The floors are the same at every latency: what a faster run gains shows against
+  them, and rt/ent shows where the time goes.
 CPU s: user and system time of the measurement's process while the clock ran (embedded: the
   engine's work is in it; through the server: the client's side alone).
 Peak RSS: getrusage(RUSAGE_SELF).ru_maxrss of the measurement's process (embedded: the engine
@@ -308,6 +329,53 @@ void EncabezadoTabla(const char* columna, int ancho) {
         "access", ancho, columna, "rows", "run s", "docs/s", "CPU s", "RSS MiB", "rt/ent",
         "floor s", "docs/s", "CPU s", "RSS MiB", "rt/ent", "ratio", "floor s", "docs/s", "rt/ent",
         "floor s", "docs/s", "rt/ent", "gain", "best");
+}
+
+void EncabezadoLatencia(const Opciones& o, const char* que, const char* columna) {
+    std::string latencias, documentos, cargas;
+    for (int ms : o.latenciasMs) {
+        latencias += (latencias.empty() ? "" : ", ") + std::to_string(ms);
+        documentos += (documentos.empty() ? "" : ", ") +
+                      std::to_string(DocumentosConLatencia(o.documentos, ms)) + " at " +
+                      std::to_string(ms) + " ms";
+    }
+    for (Carga c : o.cargas) cargas += (cargas.empty() ? "" : ", ") + std::string(NombreCarga(c));
+    std::printf(
+        "## latency: %s through the server at %s ms a round trip\n"
+        "## (a relay of the benchmark's own holds each direction back half of it; 0 ms: straight "
+        "to the server)\n"
+        "## %s; %d detail rows per document; documents: %s; %d run(s) per side\n\n",
+        que, latencias.c_str(), cargas.c_str(), o.detalles, documentos.c_str(), o.repeticiones);
+    const Agrupacion grupo;
+    char tituloGrupo[64];
+    std::snprintf(tituloGrupo, sizeof tituloGrupo, "floor per group (%d, %lld ms)", grupo.entradas,
+                  static_cast<long long>(grupo.duracion.count()));
+    const int ancho = 9 + 1 + (columna ? 15 + 1 : 0) + 6 + 1 + 6;
+    std::printf("%-*s | %-25s | %-32s | %-25s | %s\n", ancho, "", "run", tituloGrupo,
+                "floor per entry", "floor per apply");
+    std::printf("%-9s ", "workload");
+    if (columna) std::printf("%-15s ", columna);
+    std::printf("%6s %6s | %8s %8s %7s | %8s %8s %7s %6s | %8s %8s %7s | %8s %8s %7s %6s %6s\n",
+                "lat ms", "docs", "run s", "docs/s", "rt/ent", "floor s", "docs/s", "rt/ent",
+                "ratio", "floor s", "docs/s", "rt/ent", "floor s", "docs/s", "rt/ent", "gain",
+                "best");
+}
+
+void LineaLatencia(const char* carga, const char* columna, int ms, int documentos,
+                   const std::vector<std::vector<Medida>>& lados) {
+    const auto &corridas = lados[0], &porGrupo = lados[1], &porEntrada = lados[2],
+               &porAplicacion = lados[3];
+    std::printf("%-9s ", carga);
+    if (columna) std::printf("%-15s ", columna);
+    std::printf("%6d %6d | %s %s | %s %s %s | %s %s | %s %s %s %s\n", ms, documentos,
+                ColumnasBreves(corridas).c_str(), ColumnaViajes(corridas).c_str(),
+                ColumnasBreves(porGrupo).c_str(), ColumnaViajes(porGrupo).c_str(),
+                ColumnaRazon(porGrupo, corridas).c_str(), ColumnasBreves(porEntrada).c_str(),
+                ColumnaViajes(porEntrada).c_str(), ColumnasBreves(porAplicacion).c_str(),
+                ColumnaViajes(porAplicacion).c_str(), ColumnaRazon(porAplicacion, corridas).c_str(),
+                ColumnaRazon(porAplicacion, porGrupo).c_str());
+    NotasDeLados(corridas, porGrupo, porEntrada, porAplicacion);
+    std::fflush(stdout);
 }
 
 }  // namespace velmora::banco

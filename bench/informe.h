@@ -61,12 +61,21 @@ void Barrido(const Opciones& o, const std::string& donde,
 // "workload"), `ancho` its width.
 void EncabezadoTabla(const char* columna, int ancho);
 
+// The latency table: its title lines (what was measured, the documents at each latency)
+// and its column titles, `columna` naming the column after the workload ("mode", or none
+// when null); then one line per workload, latency (and mode) with its sides' notes.
+void EncabezadoLatencia(const Opciones& o, const char* que, const char* columna);
+void LineaLatencia(const char* carga, const char* columna, int ms, int documentos,
+                   const std::vector<std::vector<Medida>>& lados);
+
 // The tables of each program.
 void TablaEnvio(const Opciones& o);
 void EscalaEnvio(const Opciones& o);
 void BarridoEnvio(const Opciones& o);
+void LatenciaEnvio(const Opciones& o);
 void TablaRecepcion(const Opciones& o);
 void EscalaRecepcion(const Opciones& o);
 void BarridoRecepcion(const Opciones& o);
+void LatenciaRecepcion(const Opciones& o);
 
 }  // namespace velmora::banco

@@ -3,6 +3,7 @@
 
 #include "bench/escenarios.h"
 #include "bench/informe.h"
+#include "bench/latencia.h"
 
 namespace velmora::banco {
 
@@ -102,6 +103,26 @@ void BarridoEnvio(const Opciones& o) {
                         ConfiguracionEnvio c{acceso, enLinea, lote, l, g};
                         return Repetir(o.repeticiones, {[c] { return MedirEnvio(c); }})[0];
                     });
+}
+
+void LatenciaEnvio(const Opciones& o) {
+    const std::string que = std::string("the send run (") +
+                            (o.modos.size() == 1 ? NombreModo(o.modos[0]) : "both modes") +
+                            ") and its floors";
+    EncabezadoLatencia(o, que.c_str(), o.modos.size() > 1 ? "mode" : nullptr);
+    for (Carga carga : o.cargas)
+        for (int ms : o.latenciasMs) {
+            const int documentos = DocumentosConLatencia(o.documentos, ms);
+            const Latencia latencia(ms);
+            for (bool enLinea : o.modos) {
+                const Lote lote{carga, documentos, o.detalles};
+                LineaLatencia(
+                    NombreCarga(carga), o.modos.size() > 1 ? NombreModo(enLinea) : nullptr, ms,
+                    documentos,
+                    Medir(o, {Acceso::Servidor, enLinea, lote, Lado::Corrida, Agrupacion{}}));
+            }
+        }
+    std::printf("\n");
 }
 
 }  // namespace velmora::banco

@@ -3,6 +3,7 @@
 
 #include "bench/escenarios.h"
 #include "bench/informe.h"
+#include "bench/latencia.h"
 
 namespace velmora::banco {
 
@@ -118,6 +119,22 @@ void BarridoRecepcion(const Opciones& o) {
             ConfiguracionRecepcion c{acceso, lote, l, archivo, g};
             return Repetir(o.repeticiones, {[c] { return MedirRecepcion(c); }})[0];
         });
+}
+
+void LatenciaRecepcion(const Opciones& o) {
+    EncabezadoLatencia(o, "the receive run and its floors", nullptr);
+    CarpetaTemporal carpeta;
+    for (Carga carga : o.cargas)
+        for (int ms : o.latenciasMs) {
+            const int documentos = DocumentosConLatencia(o.documentos, ms);
+            const Lote lote{carga, documentos, o.detalles};
+            // Prepared embedded, before the relay: the file is the same at every latency.
+            const std::string archivo = Preparar(carpeta, lote);
+            const Latencia latencia(ms);
+            LineaLatencia(NombreCarga(carga), nullptr, ms, documentos,
+                          Medir(o, {Acceso::Servidor, lote, Lado::Corrida, archivo, Agrupacion{}}));
+        }
+    std::printf("\n");
 }
 
 }  // namespace velmora::banco

@@ -13,15 +13,11 @@
 namespace velmora::banco {
 
 int PuertoServidor() {
-    static const int puerto = [] {
-        const char* servidor = std::getenv("VELMORA_PRUEBAS_SERVIDOR");
-        const std::string s = servidor ? servidor : "";
-        const size_t barra = s.find('/');
-        return barra == std::string::npos ? 3050 : std::atoi(s.c_str() + barra + 1);
-    }();
-    return puerto;
+    const char* servidor = std::getenv("VELMORA_PRUEBAS_SERVIDOR");
+    const std::string s = servidor ? servidor : "";
+    const size_t barra = s.find('/');
+    return barra == std::string::npos ? 3050 : std::atoi(s.c_str() + barra + 1);
 }
-
 
 long RssKiB() {
     rusage uso{};
@@ -38,8 +34,8 @@ double CpuSegundos() {
 
 namespace {
 
-// Data segments sent so far by each of this process's sockets connected to the server.
-std::map<unsigned long, long> SegmentosPorSocket() {
+// Data segments sent so far by each of this process's sockets connected to `puertoPar`.
+std::map<unsigned long, long> SegmentosPorSocket(int puertoPar) {
     std::map<unsigned long, long> r;
     DIR* d = opendir("/proc/self/fd");
     if (!d) return r;
@@ -60,7 +56,7 @@ std::map<unsigned long, long> SegmentosPorSocket() {
             puerto = ntohs(reinterpret_cast<sockaddr_in*>(&par)->sin_port);
         else if (par.ss_family == AF_INET6)
             puerto = ntohs(reinterpret_cast<sockaddr_in6*>(&par)->sin6_port);
-        if (puerto != PuertoServidor()) continue;
+        if (puerto != puertoPar) continue;
         tcp_info info{};
         socklen_t li = sizeof info;
         if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &li) != 0 ||
@@ -74,7 +70,8 @@ std::map<unsigned long, long> SegmentosPorSocket() {
 
 }  // namespace
 
-ContadorSegmentos::ContadorSegmentos() : inicial_(SegmentosPorSocket()), ultimo_(inicial_) {
+ContadorSegmentos::ContadorSegmentos(int puerto)
+    : puerto_(puerto), inicial_(SegmentosPorSocket(puerto)), ultimo_(inicial_) {
     hilo_ = std::thread([this] {
         while (seguir_) {
             leer();
@@ -88,7 +85,7 @@ ContadorSegmentos::~ContadorSegmentos() {
 }
 
 void ContadorSegmentos::leer() {
-    for (const auto& [inodo, segmentos] : SegmentosPorSocket()) ultimo_[inodo] = segmentos;
+    for (const auto& [inodo, segmentos] : SegmentosPorSocket(puerto_)) ultimo_[inodo] = segmentos;
 }
 
 long ContadorSegmentos::parar() {

@@ -51,12 +51,13 @@ long RssKiB();
 // Processor time of this process so far, user and system, every thread.
 double CpuSegundos();
 
-// The TCP port of the Firebird server the installations name: the one of the tests' server
-// (VELMORA_PRUEBAS_SERVIDOR, "localhost/PORT"), 3050 when it names none.
+// The TCP port of the Firebird server the installations name (VELMORA_PRUEBAS_SERVIDOR,
+// "localhost/PORT"; 3050 when it names none): the tests' server, or a relay in front of it
+// (bench/latencia.h). Read at each call: the variable changes with the latency measured.
 int PuertoServidor();
 
 // The round trips of this process to the server, counted from outside the client library:
-// the TCP data segments its sockets connected to the server's port have sent
+// the TCP data segments its sockets connected to `puerto` (the server's) have sent
 // (TCP_INFO tcpi_data_segs_out), each socket found through /proc/self/fd. A request goes
 // out as one segment and waits for its answer, so segments sent count round trips, a packet
 // that the client defers riding with the next. Sockets are opened and closed inside the
@@ -64,7 +65,7 @@ int PuertoServidor();
 // figure; a socket's last few milliseconds before its close (its detach) may go uncounted.
 class ContadorSegmentos {
   public:
-    ContadorSegmentos();
+    explicit ContadorSegmentos(int puerto);
     ~ContadorSegmentos();
     ContadorSegmentos(const ContadorSegmentos&) = delete;
     ContadorSegmentos& operator=(const ContadorSegmentos&) = delete;
@@ -74,6 +75,7 @@ class ContadorSegmentos {
   private:
     void leer();
 
+    int puerto_;
     std::map<unsigned long, long> inicial_, ultimo_;  // by socket inode
     std::atomic<bool> seguir_{true};
     std::thread hilo_;

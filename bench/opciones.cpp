@@ -23,6 +23,7 @@ namespace {
     std::fprintf(stderr,
                  "         [--solo corrida|piso|piso-grupo|piso-entrada|piso-aplicacion]\n");
     std::fprintf(stderr, "         [--barrido [--grupos N1,N2,...] [--duraciones MS1,MS2,...]]\n");
+    std::fprintf(stderr, "         [--latencia MS1,MS2,...]\n");
     if (envio) std::fprintf(stderr, "         [--modo en-linea|fuera-de-linea|ambos] [--pasos]\n");
     std::fprintf(stderr, "%s",
                  "-d 400 -k 5 (the defaults): the table of the run against its floors, the\n"
@@ -32,28 +33,36 @@ namespace {
                  "  --barrido: the floor per group at each size (--grupos, default\n"
                  "  16,32,64,128) and age (--duraciones, ms, default 250,1000) of a group.\n"
                  "  --sin-historial: the runs keep no history (HISTORIAL.FDB), to compare the\n"
-                 "  lines with those of a measurement with it.\n");
+                 "  lines with those of a measurement with it.\n"
+                 "  --latencia 0,2,10 (not for CI): the run and its floors through the server at\n"
+                 "  each round-trip latency in ms, added by a relay of the benchmark's own that\n"
+                 "  holds each direction back half of it (0: straight to the server); docs/s and\n"
+                 "  round trips per entry, invoices and the mixed workload (--carga: one of\n"
+                 "  them). -d D documents at 0 ms, D / (2 MS) at MS ms but at least 40: 400, 100\n"
+                 "  and 40 by default, some three minutes a program; online only unless --modo,\n"
+                 "  -r 1 unless given.\n");
     std::exit(2);
 }
 
-int Numero(Programa programa, const std::string& texto, const char* opcion);
+int Numero(Programa programa, const std::string& texto, const char* opcion, int minimo = 1);
 
-std::vector<int> Lista(Programa programa, const std::string& v, const char* opcion) {
+std::vector<int> Lista(Programa programa, const std::string& v, const char* opcion,
+                       int minimo = 1) {
     std::vector<int> r;
     for (size_t p = 0; p <= v.size();) {
         size_t q = v.find(',', p);
         if (q == std::string::npos) q = v.size();
-        r.push_back(Numero(programa, v.substr(p, q - p), opcion));
+        r.push_back(Numero(programa, v.substr(p, q - p), opcion, minimo));
         p = q + 1;
     }
     return r;
 }
 
-int Numero(Programa programa, const std::string& texto, const char* opcion) {
+int Numero(Programa programa, const std::string& texto, const char* opcion, int minimo) {
     try {
         size_t fin = 0;
         int n = std::stoi(texto, &fin);
-        if (fin == texto.size() && n > 0) return n;
+        if (fin == texto.size() && n >= minimo) return n;
     } catch (...) {
     }
     Uso(programa, std::string("bad value for ") + opcion + ": " + texto);
@@ -64,7 +73,8 @@ int Numero(Programa programa, const std::string& texto, const char* opcion) {
 Opciones LeerOpciones(Programa programa, int argc, char** argv) {
     const bool envio = programa == Programa::Envio;
     Opciones o;
-    bool repeticiones = false, detalles = false, modos = false, tamanos = false;
+    bool repeticiones = false, detalles = false, modos = false, tamanos = false, carga = false,
+         accesos = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto valor = [&]() -> std::string {
@@ -92,6 +102,7 @@ Opciones LeerOpciones(Programa programa, int argc, char** argv) {
                 Uso(programa, "unknown mode: " + v);
         } else if (a == "--acceso") {
             const std::string v = valor();
+            accesos = true;
             if (v == "servidor")
                 o.accesos = {Acceso::Servidor};
             else if (v == "embebido")
@@ -102,6 +113,7 @@ Opciones LeerOpciones(Programa programa, int argc, char** argv) {
                 Uso(programa, "unknown access: " + v);
         } else if (a == "--carga") {
             const std::string v = valor();
+            carga = true;
             if (v == "facturas")
                 o.carga = Carga::Facturas;
             else if (v == "mixta")
@@ -127,6 +139,8 @@ Opciones LeerOpciones(Programa programa, int argc, char** argv) {
             o.entradasPorGrupo = Lista(programa, valor(), "--grupos");
         } else if (a == "--duraciones") {
             o.duracionesMs = Lista(programa, valor(), "--duraciones");
+        } else if (a == "--latencia") {
+            o.latenciasMs = Lista(programa, valor(), "--latencia", 0);
         } else if (a == "--solo") {
             const std::string v = valor();
             o.corrida = v == "corrida";
@@ -140,6 +154,19 @@ Opciones LeerOpciones(Programa programa, int argc, char** argv) {
         } else {
             Uso(programa, "unknown option: " + a);
         }
+    }
+    if (!o.latenciasMs.empty()) {
+        // Latency is the server's: the embedded engine has none. At 10 ms a side takes
+        // seconds where it took a fraction of one, so one repetition unless asked for more.
+        if (o.escala || o.memoria || o.barrido || o.pasos)
+            Uso(programa, "--latencia goes without --escala, --memoria, --barrido and --pasos");
+        if (accesos && o.accesos != std::vector<Acceso>{Acceso::Servidor})
+            Uso(programa, "--latencia measures through the server only");
+        o.accesos = {Acceso::Servidor};
+        o.cargas =
+            carga ? std::vector<Carga>{o.carga} : std::vector<Carga>{Carga::Facturas, Carga::Mixta};
+        if (!repeticiones) o.repeticiones = 1;
+        if (!modos) o.modos = {true};
     }
     if (o.memoria) {
         // The run alone, embedded (the engine's memory is the process's), once per size: a

@@ -31,6 +31,10 @@ struct Opciones {
     bool memoria = false;
     // --sin-historial: the runs keep no history, to weigh what it costs.
     bool historial = true;
+    // --latencia: the run and its floors through the server at each of these round-trip
+    // latencies (ms), for each workload of `cargas` (both unless --carga names one).
+    std::vector<int> latenciasMs;
+    std::vector<Carga> cargas;
 };
 
 // Reads the options; prints the usage and ends the program on a bad one.
