@@ -31,8 +31,8 @@ int RechazarCierrePorSenal(const int motivo, const int, void*) {
     return motivo == fb_shutrsn_signal ? 1 : 0;
 }
 
-// Statements prepared per connection. Texts with literal ids are used once; the apply's
-// insert and update texts repeat for every row, so a small recently-used set is enough.
+// Statements prepared per connection. A run's statements are a few shapes per type of
+// document, each prepared once; a small recently-used set holds them all.
 constexpr size_t kSentenciasRetenidas = 128;
 
 }  // namespace
@@ -157,7 +157,6 @@ void Conexion::cancelarOperacion() noexcept {
 }
 
 void Conexion::liberarSentencias() noexcept {
-    sinParametros_.clear();
     porTexto_.clear();
     recientes_.clear();
 }
@@ -171,7 +170,7 @@ Sentencia* Conexion::preparada(const std::string& texto) {
 
 Sentencia& Conexion::preparar(ITransaction* transaccion, const std::string& texto) {
     if (Sentencia* s = preparada(texto)) {
-        s->sinLiterales();
+        s->desligar();
         return *s;
     }
     auto s = std::make_unique<Sentencia>(atachado(), transaccion, texto);
@@ -184,47 +183,11 @@ Sentencia& Conexion::preparar(ITransaction* transaccion, const std::string& text
     return *recientes_.front().second;
 }
 
-namespace {
-
-// The server takes a parameter in the type it describes for its place, while a literal keeps
-// its own: a text longer than a text column, or a number compared with a text column, would
-// behave otherwise as a parameter, so such values stay literals.
-bool ComoLiterales(const Mensaje& descritos, const std::vector<Valor>& valores) {
-    for (size_t i = 0; i < valores.size(); ++i) {
-        const Campo& c = descritos.campos[i];
-        if (c.tipoSql != SQL_TEXT && c.tipoSql != SQL_VARYING) continue;
-        if (valores[i].clase() != Valor::Clase::Texto) return false;
-        if (valores[i].como<std::string>().size() > c.longitud) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-Sentencia& Conexion::prepararTexto(ITransaction* transaccion, const std::string& texto) {
-    if (monitor) monitor(texto);
-    std::string plantilla;
-    std::vector<Valor> valores;
-    if (SepararLiterales(texto, plantilla, valores) && !sinParametros_.count(plantilla)) {
-        Sentencia* s = preparada(plantilla);
-        if (!s) {
-            try {
-                s = &preparar(transaccion, plantilla);
-            } catch (const ErrorBaseDatos&) {
-                // e.g. a literal in the select list, whose type only its text gives
-                s = nullptr;
-            }
-        }
-        if (s && s->entrada.cantidad() == valores.size()) {
-            if (ComoLiterales(s->entrada, valores)) {
-                s->fijarLiterales(valores, atachado(), transaccion);
-                return *s;
-            }
-        } else {
-            sinParametros_.insert(plantilla);
-        }
-    }
-    return preparar(transaccion, texto);
+Sentencia& Conexion::prepararLigada(ITransaction* transaccion, const Sql& sentencia) {
+    if (monitor) monitor(sentencia);
+    Sentencia& s = preparar(transaccion, sentencia.texto);
+    s.ligar(sentencia.valores, atachado(), transaccion);
+    return s;
 }
 
 ITransaction* Conexion::iniciarTransaccion(const unsigned char* tpb, unsigned largo) {

@@ -74,7 +74,7 @@ void ConjuntoEditable::abrir() {
     cerrar();
     if (sesion_) {
         // Prepared now so that the fields are known; rows come at the first read.
-        campos_ = sesion_->prepararTexto(sesion_->lectura(), texto_).salida.campos;
+        campos_ = sesion_->prepararLigada(sesion_->lectura(), sentencia_).salida.campos;
         cargado_ = false;
     } else {
         cargado_ = true;
@@ -145,7 +145,7 @@ void ConjuntoEditable::cargarSiHaceFalta() {
     if (cargado_) return;
     cargado_ = true;
     ITransaction* t = sesion_->lectura();
-    Sentencia& s = sesion_->prepararTexto(t, texto_);
+    Sentencia& s = sesion_->prepararLigada(t, sentencia_);
     s.recorrer(sesion_->atachado(), t, [&](const std::vector<Valor>& leidos) {
         auto f = std::make_shared<Fila>();
         std::vector<Valor> v = leidos;
@@ -159,7 +159,7 @@ void ConjuntoEditable::cargarSiHaceFalta() {
 
 void ConjuntoEditable::ejecutar() {
     if (!sesion_) throw ErrorBaseDatos(nombre() + ": no database");
-    sesion_->ejecutar(texto_);
+    sesion_->ejecutar(sentencia_);
 }
 
 bool ConjuntoEditable::vacio() {
@@ -297,7 +297,7 @@ void ConjuntoEditable::borrar() {
 
 std::string ConjuntoEditable::tablaDeActualizacion() const {
     // The table named after the first FROM of the statement text.
-    const std::string& t = texto_;
+    const std::string& t = sentencia_.texto;
     for (size_t i = 0; i + 4 <= t.size(); ++i) {
         bool inicio =
             i == 0 || !(std::isalnum(static_cast<unsigned char>(t[i - 1])) || t[i - 1] == '_');

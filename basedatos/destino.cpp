@@ -209,13 +209,13 @@ ITransaction* SesionDestino::iniciarEscritura() {
     return iniciarTransaccion(tpb.data(), unsigned(tpb.size()));
 }
 
-void SesionDestino::ejecutar(const std::string& texto) {
+void SesionDestino::ejecutar(const Sql& sentencia) {
     if (ITransaction* grupo = escrituraGrupo()) {
-        prepararTexto(grupo, texto).ejecutar(grupo);
+        prepararLigada(grupo, sentencia).ejecutar(grupo);
         return;
     }
     TransaccionPropia t(iniciarEscritura(), vigilada());
-    prepararTexto(t.get(), texto).ejecutar(t.get());
+    prepararLigada(t.get(), sentencia).ejecutar(t.get());
     t.confirmar();
 }
 

@@ -124,12 +124,14 @@ Consulta::~Consulta() {
 void Consulta::abrirFlujo() {
     cerrar();
     Conexion& sesion = transaccion_.sesion();
-    if (sesion.monitor) sesion.monitor(texto_);
+    if (sesion.monitor) sesion.monitor(sentencia_);
     auto flujo = std::make_unique<Flujo>();
     flujo->transaccion = transaccion_.manejador();
     flujo->atachado = sesion.atachado();
     flujo->vigilada = &sesion.vigilada();
-    flujo->sentencia = std::make_unique<Sentencia>(flujo->atachado, flujo->transaccion, texto_);
+    flujo->sentencia =
+        std::make_unique<Sentencia>(flujo->atachado, flujo->transaccion, sentencia_.texto);
+    flujo->sentencia->ligar(sentencia_.valores, flujo->atachado, flujo->transaccion);
     campos_ = flujo->sentencia->salida.campos;
     flujo->cursor = flujo->sentencia->abrirCursor(flujo->transaccion);
     flujo_ = std::move(flujo);
@@ -165,16 +167,16 @@ void Consulta::siguiente() {
     ++actual_;
 }
 
-void Consulta::texto(std::string valor) {
+void Consulta::texto(Sql sentencia) {
     cerrar();
-    texto_ = std::move(valor);
+    sentencia_ = std::move(sentencia);
 }
 
 void Consulta::abrir() {
     cerrar();
     Conexion& sesion = transaccion_.sesion();
     ITransaction* tra = transaccion_.manejador();
-    Sentencia& s = sesion.prepararTexto(tra, texto_);
+    Sentencia& s = sesion.prepararLigada(tra, sentencia_);
     campos_ = s.salida.campos;
     camposCambiados();
     if (s.salida.cantidad() == 0) {
@@ -185,7 +187,7 @@ void Consulta::abrir() {
             ++cantidad_;
         });
     } else {
-        // The layout stays with the rows: the prepared statement may serve other texts later.
+        // The layout stays with the rows: the prepared statement may serve other values later.
         formato_ = std::make_unique<Mensaje>();
         formato_->campos = s.salida.campos;
         formato_->desplazamiento = s.salida.desplazamiento;
@@ -244,7 +246,7 @@ void Consulta::cerrar() {
 
 void Consulta::ejecutar() {
     ITransaction* tra = transaccion_.manejador();
-    transaccion_.sesion().prepararTexto(tra, texto_).ejecutar(tra);
+    transaccion_.sesion().prepararLigada(tra, sentencia_).ejecutar(tra);
 }
 
 const Campo& Consulta::campo(int posicion) const {

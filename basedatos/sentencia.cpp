@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 namespace velmora {
 
@@ -339,7 +340,7 @@ void Mensaje::escribir(unsigned i, const Valor& bruto, IAttachment* att, ITransa
 }
 
 Sentencia::Sentencia(IAttachment* att, ITransaction* tra, const std::string& texto)
-    : vigilada_(Vigilada::De(att)) {
+    : texto_(texto), vigilada_(Vigilada::De(att)) {
     fb::Estado st(vigilada_);
     sentencia_ = fb::Ref<IStatement>(att->prepare(&st, tra, unsigned(texto.size()), texto.c_str(),
                                                   3, IStatement::PREPARE_PREFETCH_METADATA));
@@ -374,37 +375,79 @@ uint64_t Sentencia::ejecutarContando(ITransaction* tra) {
     return sentencia_->getAffectedRecords(&st);
 }
 
-void Sentencia::fijarLiterales(const std::vector<Valor>& valores, IAttachment* att,
-                               ITransaction* tra) {
-    // Texts are described by their length and numbers by their scale; the description is
-    // kept while the values keep their shape, which they mostly do from one entry to the next.
-    std::vector<int> forma;
-    for (const Valor& v : valores) {
-        if (v.clase() == Valor::Clase::Texto)
-            forma.push_back(int(std::max<size_t>(1, v.como<std::string>().size())));
-        else
-            forma.push_back(v.clase() == Valor::Clase::Decimal ? v.como<Decimal>().escala - 1 : -1);
+void Sentencia::ligar(const std::vector<Valor>& valores, IAttachment* att, ITransaction* tra) {
+    if (valores.size() != entrada.cantidad()) {
+        auto cuenta = [](size_t n, const char* nombre) {
+            return std::to_string(n) + " " + nombre + (n == 1 ? "" : "s");
+        };
+        throw std::invalid_argument("The statement has " + cuenta(entrada.cantidad(), "parameter") +
+                                    " and was given " + cuenta(valores.size(), "value") + ": " +
+                                    texto_);
     }
-    if (forma != formaLiterales_) {
+    ligada_ = !valores.empty();
+    if (!ligada_) return;
+    // Each value in its own type; a null in its parameter's, which it takes as it is. The
+    // description is kept while the values keep their shape, which they mostly do from one
+    // execution to the next.
+    std::vector<std::array<int, 4>> forma;
+    forma.reserve(valores.size());
+    for (size_t i = 0; i < valores.size(); ++i) {
+        const Valor& v = valores[i];
+        using C = Valor::Clase;
+        switch (v.clase()) {
+            case C::Texto:
+                forma.push_back(
+                    {SQL_VARYING, 0, int(std::max<size_t>(1, v.como<std::string>().size())), 0});
+                break;
+            case C::Entero:
+                forma.push_back({SQL_INT64, 0, int(sizeof(int64_t)), 0});
+                break;
+            case C::Decimal:
+                forma.push_back({SQL_INT64, v.como<Decimal>().escala, int(sizeof(int64_t)), 0});
+                break;
+            case C::Real:
+                forma.push_back({SQL_DOUBLE, 0, int(sizeof(double)), 0});
+                break;
+            case C::Fecha:
+                forma.push_back({SQL_TYPE_DATE, 0, int(sizeof(ISC_DATE)), 0});
+                break;
+            case C::Hora:
+                forma.push_back({SQL_TYPE_TIME, 0, int(sizeof(ISC_TIME)), 0});
+                break;
+            case C::FechaHora:
+                forma.push_back({SQL_TIMESTAMP, 0, int(sizeof(ISC_TIMESTAMP)), 0});
+                break;
+            case C::Blob:
+                forma.push_back({SQL_BLOB, 0, int(sizeof(ISC_QUAD)), 0});
+                break;
+            case C::Booleano:
+                forma.push_back({SQL_BOOLEAN, 0, int(sizeof(FB_BOOLEAN)), 0});
+                break;
+            case C::Nulo: {
+                const Campo& c = entrada.campos[i];
+                forma.push_back({int(c.tipoSql), c.escala, int(c.longitud), c.subtipo});
+                break;
+            }
+        }
+    }
+    if (forma != formaLigados_) {
         fb::Estado st;
         fb::Ref<IMetadataBuilder> constructor(
             fb::Maestro()->getMetadataBuilder(&st, unsigned(valores.size())));
         for (unsigned i = 0; i < valores.size(); ++i) {
-            if (forma[i] > 0) {
-                constructor->setType(&st, i, SQL_VARYING);
+            const auto& [tipo, escala, largo, subtipo] = forma[i];
+            constructor->setType(&st, i, unsigned(tipo) | 1u);  // nullable
+            if (tipo == SQL_VARYING || tipo == SQL_TEXT)
                 constructor->setCharSet(&st, i, kJuegoNone);
-                constructor->setLength(&st, i, unsigned(forma[i]));
-            } else {
-                constructor->setType(&st, i, SQL_INT64);
-                constructor->setLength(&st, i, sizeof(int64_t));
-                constructor->setScale(&st, i, forma[i] + 1);
-            }
+            if (tipo == SQL_BLOB || subtipo != 0) constructor->setSubType(&st, i, subtipo);
+            constructor->setLength(&st, i, unsigned(largo));
+            if (escala != 0) constructor->setScale(&st, i, escala);
         }
-        literales_.describir(constructor->getMetadata(&st));
-        formaLiterales_ = std::move(forma);
+        ligados_.describir(constructor->getMetadata(&st));
+        formaLigados_ = std::move(forma);
     }
-    for (unsigned i = 0; i < valores.size(); ++i) literales_.escribir(i, valores[i], att, tra);
-    conLiterales_ = true;
+    for (unsigned i = 0; i < valores.size(); ++i) ligados_.escribir(i, valores[i], att, tra);
+    ligada_ = true;
 }
 
 fb::Ref<Firebird::IResultSet> Sentencia::abrirCursor(Firebird::ITransaction* tra) {
@@ -414,83 +457,6 @@ fb::Ref<Firebird::IResultSet> Sentencia::abrirCursor(Firebird::ITransaction* tra
         &st, tra, in.cantidad() ? in.metadatos.get() : nullptr,
         in.cantidad() ? const_cast<unsigned char*>(in.buffer.data()) : nullptr,
         salida.metadatos.get(), 0));
-}
-
-bool SepararLiterales(const std::string& texto, std::string& plantilla,
-                      std::vector<Valor>& valores) {
-    size_t inicio = texto.find_first_not_of(" \t\r\n");
-    if (inicio == std::string::npos) return false;
-    std::string verbo;
-    for (size_t i = inicio; i < texto.size() && std::isalpha(static_cast<unsigned char>(texto[i]));
-         ++i)
-        verbo += char(std::toupper(static_cast<unsigned char>(texto[i])));
-    if (verbo != "SELECT" && verbo != "INSERT" && verbo != "UPDATE" && verbo != "DELETE")
-        return false;
-    if (texto.find('?') != std::string::npos) return false;
-
-    auto palabra = [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
-    };
-    auto digito = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
-    // A minus sign belongs to the number that follows it where no operand precedes it: at
-    // the start, or after an operator, an opening parenthesis or a comma.
-    auto signo = [&](size_t i) {
-        if (texto[i] != '-' || i + 1 >= texto.size() || !digito(texto[i + 1])) return false;
-        size_t j = i;
-        while (j > 0 && std::isspace(static_cast<unsigned char>(texto[j - 1]))) --j;
-        return j == 0 || std::string_view("=<>(,+-*/").find(texto[j - 1]) != std::string::npos;
-    };
-    plantilla.clear();
-    valores.clear();
-    for (size_t i = 0; i < texto.size();) {
-        const char c = texto[i];
-        // Comments are left to the server, with the whole text as it is.
-        if ((c == '-' || c == '/') && i + 1 < texto.size() &&
-            texto[i + 1] == (c == '-' ? '-' : '*'))
-            return false;
-        if (c == '"') {  // a quoted identifier stays as it is
-            size_t fin = texto.find('"', i + 1);
-            if (fin == std::string::npos) return false;
-            plantilla.append(texto, i, fin - i + 1);
-            i = fin + 1;
-        } else if (c == '\'') {
-            std::string valor;
-            size_t j = i + 1;
-            for (;; ++j) {
-                if (j >= texto.size()) return false;
-                if (texto[j] == '\'') {
-                    if (j + 1 < texto.size() && texto[j + 1] == '\'') {
-                        valor += '\'';
-                        ++j;
-                        continue;
-                    }
-                    break;
-                }
-                valor += texto[j];
-            }
-            valores.emplace_back(std::move(valor));
-            plantilla += '?';
-            i = j + 1;
-        } else if ((digito(c) && (i == 0 || !(palabra(texto[i - 1]) || texto[i - 1] == '.'))) ||
-                   signo(i)) {
-            size_t j = c == '-' ? i + 1 : i;
-            while (j < texto.size() && std::isdigit(static_cast<unsigned char>(texto[j]))) ++j;
-            if (j < texto.size() && texto[j] == '.') {
-                ++j;
-                while (j < texto.size() && std::isdigit(static_cast<unsigned char>(texto[j]))) ++j;
-            }
-            if (j < texto.size() && (palabra(texto[j]) || texto[j] == '.')) return false;
-            Decimal d;
-            if (!LeerDecimal(std::string_view(texto).substr(i, j - i), d)) return false;
-            valores.emplace_back(d.escala == 0 ? Valor(d.mantisa) : Valor(d));
-            plantilla += '?';
-            i = j;
-        } else {
-            plantilla += c;
-            ++i;
-        }
-    }
-    return !valores.empty();
 }
 
 }  // namespace velmora

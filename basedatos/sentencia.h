@@ -4,6 +4,7 @@
 
 #include <firebird/Interface.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,15 @@ class Sentencia {
     Firebird::IStatement* get() const { return sentencia_.get(); }
     Mensaje entrada, salida;
 
-    // The values of the literals taken out of a statement text, each described as it was
-    // written (text of its length, integer or decimal), so that one prepared statement
-    // serves every value. Until fijarLiterales, executions take `entrada`.
-    void fijarLiterales(const std::vector<Valor>& valores, Firebird::IAttachment* att,
-                        Firebird::ITransaction* tra);
-    void sinLiterales() { conLiterales_ = false; }
+    // Binds the values of the statement's parameters, in order, each described in its own type
+    // (a text of its own length, an integer, a decimal of its own scale, a date...): the server
+    // converts each to its parameter's type, as it converts a literal written in the text.
+    // Executions take them until `desligar`; until then, and after, they take `entrada`. A
+    // count of values other than the statement's parameters raises std::invalid_argument; no
+    // values for a statement without parameters leave it to take `entrada`.
+    void ligar(const std::vector<Valor>& valores, Firebird::IAttachment* att,
+               Firebird::ITransaction* tra);
+    void desligar() { ligada_ = false; }
 
     // Executes a statement without cursor.
     void ejecutar(Firebird::ITransaction* tra);
@@ -63,20 +67,17 @@ class Sentencia {
     void recorrerMensajes(Firebird::ITransaction* tra, F&& mensaje);
 
   private:
-    const Mensaje& entradaEnUso() const { return conLiterales_ ? literales_ : entrada; }
+    const Mensaje& entradaEnUso() const { return ligada_ ? ligados_ : entrada; }
 
+    std::string texto_;
     fb::Ref<Firebird::IStatement> sentencia_;
     Vigilada* vigilada_;  // of the statement's connection
-    Mensaje literales_;
-    std::vector<int> formaLiterales_;  // text length (> 0) or decimal scale - 1 (<= -1)
-    bool conLiterales_ = false;
+    // The bound values' message, and the description it was built for (type, scale, length
+    // and sub-type of each), kept while the values keep their types and lengths.
+    Mensaje ligados_;
+    std::vector<std::array<int, 4>> formaLigados_;
+    bool ligada_ = false;
 };
-
-// Takes the literal values (quoted texts and plain numbers) out of a select, insert, update
-// or delete text, leaving a "?" for each. False when the text is of another kind or has
-// nothing to take out.
-bool SepararLiterales(const std::string& texto, std::string& plantilla,
-                      std::vector<Valor>& valores);
 
 // Normalises a value to the kind of a field: what asignar() stores.
 Valor AjustarA(const Campo& campo, const Valor& v);

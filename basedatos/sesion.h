@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "basedatos/error.h"
+#include "basedatos/sql.h"
 #include "basedatos/valor.h"
 #include "basedatos/vigilancia.h"
 
@@ -136,17 +137,17 @@ class Conexion {
 
     // Internal to the session layer.
     Firebird::IAttachment* atachado() const;
+    // Executions of the statement take its `entrada` as the caller writes it.
     Sentencia& preparar(Firebird::ITransaction* transaccion, const std::string& texto);
     // The statement of that text when it is prepared already, otherwise null.
     Sentencia* preparada(const std::string& texto);
-    // A statement text that carries its values as literals: prepared once with parameters
-    // in their place, and bound to this text's values. Texts the server cannot take with
-    // parameters there are prepared as they are.
-    Sentencia& prepararTexto(Firebird::ITransaction* transaccion, const std::string& texto);
+    // A statement text with a `?` for each of its values: prepared once per text and kept,
+    // and bound to these values (Sentencia::ligar), which must be as many as its parameters.
+    Sentencia& prepararLigada(Firebird::ITransaction* transaccion, const Sql& sentencia);
 
-    // Sees the text of every statement that the session's queries and result sets run, as
-    // composed by the caller (a trace for diagnosis and for the tests).
-    std::function<void(const std::string& texto)> monitor;
+    // Sees every statement that the session's queries and result sets run, its text and its
+    // values as the caller gave them (a trace for diagnosis and for the tests).
+    std::function<void(const Sql& sentencia)> monitor;
     Firebird::ITransaction* iniciarTransaccion(const unsigned char* tpb, unsigned largo);
     size_t sentenciasPreparadas() const { return recientes_.size(); }
     // The watch over this connection's calls: every call of the session layer goes through it.
@@ -167,7 +168,6 @@ class Conexion {
     using Preparada = std::pair<std::string, std::unique_ptr<Sentencia>>;
     std::list<Preparada> recientes_;
     std::unordered_map<std::string, std::list<Preparada>::iterator> porTexto_;
-    std::unordered_set<std::string> sinParametros_;
 };
 
 class SesionOrigen;
@@ -241,8 +241,13 @@ class Consulta : public FilaLectura {
     Consulta(Transaccion& transaccion, std::string nombre);
     ~Consulta() override;
 
-    void texto(std::string valor);
-    const std::string& texto() const { return texto_; }
+    // The statement: its text with a `?` for each value, and its values (see Sql).
+    void texto(Sql sentencia);
+    void texto(std::string texto, std::vector<Valor> valores) {
+        this->texto(Sql(std::move(texto), std::move(valores)));
+    }
+    const std::string& texto() const { return sentencia_.texto; }
+    const std::vector<Valor>& valores() const { return sentencia_.valores; }
     void abrir();
     // Opens the select as a stream: its rows are fetched one by one as the query moves on
     // (siguiente), never held together, so that memory does not grow with them. A stream
@@ -270,7 +275,8 @@ class Consulta : public FilaLectura {
     const std::vector<Valor>& filaActual() const;
 
     Transaccion& transaccion_;
-    std::string nombre_, texto_;
+    std::string nombre_;
+    Sql sentencia_;
     bool abierta_ = false;
     std::vector<Campo> campos_;
     size_t cantidad_ = 0, actual_ = 0;
@@ -304,7 +310,7 @@ class SesionDestino : public Conexion {
     void desconectar() override;
     // Runs a statement in a transaction of its own, committed when it completes; inside the
     // group's transaction while one stands.
-    void ejecutar(const std::string& texto);
+    void ejecutar(const Sql& sentencia);
     // How long a write waits for another user's lock before it fails (seconds; 0: without
     // end). For the transactions started from now on.
     void esperaBloqueo(int segundos) { esperaBloqueo_ = segundos; }
@@ -411,13 +417,17 @@ class EntradaDelGrupo {
 class SentenciaDestino {
   public:
     explicit SentenciaDestino(SesionDestino& sesion) : sesion_(sesion) {}
-    void texto(std::string valor) { texto_ = std::move(valor); }
-    const std::string& texto() const { return texto_; }
-    void ejecutar() { sesion_.ejecutar(texto_); }
+    void texto(Sql sentencia) { sentencia_ = std::move(sentencia); }
+    void texto(std::string texto, std::vector<Valor> valores) {
+        sentencia_ = Sql(std::move(texto), std::move(valores));
+    }
+    const std::string& texto() const { return sentencia_.texto; }
+    const std::vector<Valor>& valores() const { return sentencia_.valores; }
+    void ejecutar() { sesion_.ejecutar(sentencia_); }
 
   private:
     SesionDestino& sesion_;
-    std::string texto_;
+    Sql sentencia_;
 };
 
 // Components that a window owns, in the order they were created, so that the error hooks
@@ -470,8 +480,13 @@ class ConjuntoEditable : public Componente, public FilaLectura {
 
     GanchoFila alFallarPublicar, alFallarEditar, alFallarBorrar;
 
-    void texto(std::string valor) { texto_ = std::move(valor); }
-    const std::string& texto() const { return texto_; }
+    // The statement: its text with a `?` for each value, and its values (see Sql).
+    void texto(Sql sentencia) { sentencia_ = std::move(sentencia); }
+    void texto(std::string texto, std::vector<Valor> valores) {
+        sentencia_ = Sql(std::move(texto), std::move(valores));
+    }
+    const std::string& texto() const { return sentencia_.texto; }
+    const std::vector<Valor>& valores() const { return sentencia_.valores; }
     // The target it reads and writes; null for a table held in memory only.
     SesionDestino* sesion() const { return sesion_; }
     // Its apply component; null for a table held in memory only.
@@ -541,7 +556,7 @@ class ConjuntoEditable : public Componente, public FilaLectura {
 
     ProveedorAplicacion* proveedor_ = nullptr;
     SesionDestino* sesion_ = nullptr;
-    std::string texto_;
+    Sql sentencia_;
     bool abierto_ = false;
     bool cargado_ = false;
     std::vector<Campo> campos_;

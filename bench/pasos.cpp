@@ -34,15 +34,15 @@ enum Paso {
 };
 const char* const kNombrePaso[kPasos] = {
     "trail line (archivo_auditoria / fopen-append-fclose)",
-    "journal mark (literal UPDATE via QCopia / prepared UPDATE)",
+    "journal mark (UPDATE with its id bound via QCopia / prepared UPDATE)",
     "journal row copy (CDestino apply / insert+commit)",
-    "source header read with blob (QCopia literal select / prepared)",
-    "target look-up, not found (CDestino literal select / prepared)",
+    "source header read with blob (QCopia select with its id bound / prepared)",
+    "target look-up, not found (CDestino select with its key bound / prepared)",
     "new id (CIdfact on cambie_id_factura / prepared)",
     "detail row (CDestino insert+apply / insert+commit)",
     "detail row inside an entry (CDestino insert+apply / insert)",
     "entry of one row (GrupoEntradas, insert+apply, commit / client)",
-    "prepare + free of a new select text (client only)",
+    "prepare + free of a select (client only)",
     "empty read-only read-committed transaction (client only)",
 };
 
@@ -107,8 +107,7 @@ Desglose MedirPasos(Acceso acceso, int veces) {
     });
 
     d.capa[kMarca] = Microsegundos(veces, [&](int i) {
-        c.qCopia.texto("UPDATE AUDITORIA SET AUDI_ENVIO = 'S' where AUDI_ID = " +
-                       std::to_string(i));
+        c.qCopia.texto("UPDATE AUDITORIA SET AUDI_ENVIO = 'S' where AUDI_ID = ?", {i});
         c.qCopia.ejecutar();
     });
     {
@@ -148,7 +147,7 @@ Desglose MedirPasos(Acceso acceso, int veces) {
     }
 
     d.capa[kLecturaEncabezado] = Microsegundos(veces, [&](int i) {
-        c.qCopia.texto("select * from facturas where fact_id = " + std::to_string(i));
+        c.qCopia.texto("select * from facturas where fact_id = ?", {i});
         c.qCopia.abrir();
         if (c.qCopia.vacia()) throw std::runtime_error("no source header");
         c.qCopia.cerrar();
@@ -176,8 +175,9 @@ Desglose MedirPasos(Acceso acceso, int veces) {
 
     d.capa[kBusqueda] = Microsegundos(veces, [&](int i) {
         c.cDestino.cerrar();
-        c.cDestino.texto("SELECT * FROM FACTURAS WHERE PREF_PRE = 'FV' AND FACT_NUMERO = '" +
-                         numero(i) + "'");
+        c.cDestino.texto(std::string("SELECT * FROM FACTURAS WHERE PREF_PRE = ") + kTextoComparado +
+                             " AND FACT_NUMERO = " + kTextoComparado,
+                         {"FV", numero(i)});
         c.cDestino.abrir();
         if (!c.cDestino.vacio()) throw std::runtime_error("unexpected invoice in the target");
         c.cDestino.cerrar();
@@ -294,9 +294,8 @@ Desglose MedirPasos(Acceso acceso, int veces) {
         });
     }
 
-    d.directo[kPreparar] = Microsegundos(veces, [&](int i) {
-        Preparada p(origen.get(), traOrigen->get(),
-                    "select * from facturas where fact_id = " + std::to_string(3 * veces + i));
+    d.directo[kPreparar] = Microsegundos(veces, [&](int) {
+        Preparada p(origen.get(), traOrigen->get(), "select * from facturas where fact_id = ?");
     });
     d.directo[kLecturaVacia] = Microsegundos(veces, [&](int) {
         TransaccionCliente t(destino.get(), kTpbLectura, sizeof kTpbLectura);

@@ -313,7 +313,7 @@ void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& in
     TerminarCorridasMuertas(c.dbEnvio);
 
     // The journal is read through one snapshot, as a stream: counted first, for the progress.
-    const std::string diario = diario::SeleccionEnvio(p.todo, p.desde, p.hasta);
+    const Sql diario = diario::SeleccionEnvio(p.todo, p.desde, p.hasta);
     progreso.iniciar(ContarDiario(c.qCopia, diario));
     c.qAuditor.texto(diario);
     c.qAuditor.abrirFlujo();

@@ -12,52 +12,63 @@ const char kTodoElEnvio[] = "select * from auditoria order by audi_fecha, audi_h
 
 // The range goes in as ISO text, which the server reads whatever the workstation's date
 // format.
-std::string Rango(const std::string& desde, const std::string& hasta) {
-    return "select * from auditoria where audi_fecha >= " + Citar(desde) +
-           " and audi_fecha <= " + Citar(hasta) + " order by audi_fecha, audi_hora";
+Sql Rango(const std::string& desde, const std::string& hasta) {
+    return {
+        "select * from auditoria where audi_fecha >= ? and audi_fecha <= ? "
+        "order by audi_fecha, audi_hora",
+        {desde, hasta}};
 }
 
 }  // namespace
 
-std::string SeleccionEnvio(bool noEnviadas, const std::string& desde, const std::string& hasta) {
-    return noEnviadas ? kNoEnviadas : Rango(desde, hasta);
+Sql SeleccionEnvio(bool noEnviadas, const std::string& desde, const std::string& hasta) {
+    return noEnviadas ? Sql(kNoEnviadas) : Rango(desde, hasta);
 }
 
-std::string SeleccionRecepcion(bool todo, const std::string& desde, const std::string& hasta) {
-    return todo ? kTodoElEnvio : Rango(desde, hasta);
+Sql SeleccionRecepcion(bool todo, const std::string& desde, const std::string& hasta) {
+    return todo ? Sql(kTodoElEnvio) : Rango(desde, hasta);
 }
 
-std::string Conteo(const std::string& seleccion) {
-    // "select * from auditoria ... order by ..." counted without its order.
-    std::string texto = "select count(*) " + seleccion.substr(seleccion.find("from"));
+Sql Conteo(const Sql& seleccion) {
+    // "select * from auditoria ... order by ..." counted without its order; the values are the
+    // selection's, whose marks all stand before its order.
+    const std::string& t = seleccion.texto;
+    std::string texto = "select count(*) " + t.substr(t.find("from"));
     const size_t orden = texto.find(" order by");
     if (orden != std::string::npos) texto.resize(orden);
-    return texto;
+    return {std::move(texto), seleccion.valores};
 }
 
 namespace {
 
-std::string MarcarComo(const char* envio, const std::vector<int64_t>& ids) {
+// A statement is prepared once per length of its list: a list goes as long as the next power
+// of two, its last id repeated (the same row again changes nothing), so that the lists of any
+// sizes take a few statements.
+Sql MarcarComo(const char* envio, const std::vector<int64_t>& ids) {
     std::string texto =
         std::string("UPDATE AUDITORIA SET AUDI_ENVIO = '") + envio + "' where AUDI_ID ";
-    if (ids.size() == 1) return texto + "= " + std::to_string(ids.front());
+    if (ids.size() == 1) return {texto + "= ?", {ids.front()}};
+    size_t largo = 2;
+    while (largo < ids.size()) largo *= 2;
+    std::vector<Valor> valores(ids.begin(), ids.end());
+    valores.resize(largo, valores.empty() ? Valor() : valores.back());
     texto += "in (";
-    for (size_t i = 0; i < ids.size(); ++i) texto += (i ? ", " : "") + std::to_string(ids[i]);
-    return texto + ")";
+    for (size_t i = 0; i < largo; ++i) texto += i ? ", ?" : "?";
+    return {texto + ")", std::move(valores)};
 }
 
 }  // namespace
 
-std::string Marcar(const std::vector<int64_t>& ids) {
+Sql Marcar(const std::vector<int64_t>& ids) {
     return MarcarComo("S", ids);
 }
 
-std::string Desmarcar(const std::vector<int64_t>& ids) {
+Sql Desmarcar(const std::vector<int64_t>& ids) {
     return MarcarComo("N", ids);
 }
 
-std::string Entrada(int64_t id) {
-    return "SELECT * FROM AUDITORIA WHERE AUDI_ID = " + std::to_string(id);
+Sql Entrada(int64_t id) {
+    return {"SELECT * FROM AUDITORIA WHERE AUDI_ID = ?", {id}};
 }
 
 }  // namespace velmora::diario

@@ -7,23 +7,25 @@
 #include <string>
 #include <vector>
 
+#include "basedatos/sql.h"
+
 namespace velmora::diario {
 
 // The journal of a send: the unsent entries (`noEnviadas`), otherwise those from `desde` to
 // `hasta` (YYYY-MM-DD, both included), in journal order.
-std::string SeleccionEnvio(bool noEnviadas, const std::string& desde, const std::string& hasta);
+Sql SeleccionEnvio(bool noEnviadas, const std::string& desde, const std::string& hasta);
 // The journal of a reception: the whole transfer file (`todo`), otherwise the range.
-std::string SeleccionRecepcion(bool todo, const std::string& desde, const std::string& hasta);
+Sql SeleccionRecepcion(bool todo, const std::string& desde, const std::string& hasta);
 // The count of a selection's entries, for the progress, without its order.
-std::string Conteo(const std::string& seleccion);
+Sql Conteo(const Sql& seleccion);
 
 // The entries marked as sent, one list per statement.
-std::string Marcar(const std::vector<int64_t>& ids);
+Sql Marcar(const std::vector<int64_t>& ids);
 // The entries taken back to unsent, one list per statement: those of an earlier transfer
 // file that no destination is known to have received, so that the next file carries them.
-std::string Desmarcar(const std::vector<int64_t>& ids);
+Sql Desmarcar(const std::vector<int64_t>& ids);
 // One entry's row, as last committed.
-std::string Entrada(int64_t id);
+Sql Entrada(int64_t id);
 
 // The journal ids of a transfer file: all of them, and the first, the last and the count.
 inline constexpr char kIdsArchivo[] = "SELECT AUDI_ID FROM AUDITORIA ORDER BY AUDI_ID";

@@ -89,69 +89,60 @@ const char kHayTablas[] = "select count(*) from rdb$relations where rdb$relation
 const char kSiguienteId[] = "select next value for SEQ_CORRIDAS from rdb$database";
 
 // A text cut to the bytes of its column.
-std::string Texto(const std::string& valor, size_t largo) {
-    return Citar(valor.size() > largo ? valor.substr(0, largo) : valor);
+Valor Texto(const std::string& valor, size_t largo) {
+    return Valor(valor.size() > largo ? valor.substr(0, largo) : valor);
 }
 
-std::string Momento(const std::string& momento) {
-    return "cast(" + Citar(momento) + " as timestamp)";
+Sql Borrar(const std::string& antesDe) {
+    return {"delete from CORRIDAS where CORR_INICIO < cast(? as timestamp)", {Valor(antesDe)}};
 }
 
-std::string Borrar(const std::string& antesDe) {
-    return "delete from CORRIDAS where CORR_INICIO < " + Momento(antesDe);
+Sql InsertarCorrida(const CorridaHistorial& c) {
+    return {"insert into CORRIDAS (CORR_ID, CORR_PROGRAMA, CORR_MODO, CORR_OPCIONES, "
+            "CORR_USUARIO, CORR_EQUIPO, CORR_SERVIDOR_ORIGEN, CORR_COMPANIA_ORIGEN, "
+            "CORR_SERVIDOR_DESTINO, CORR_COMPANIA_DESTINO, CORR_INICIO, CORR_ESTADO, "
+            "CORR_SIMULACRO) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, cast(? as timestamp), ?, ?)",
+            {Valor(c.id), Texto(c.programa, 20), Texto(c.modo, 20), Texto(c.opciones, 1000),
+             Texto(c.usuario, 63), Texto(c.equipo, 255), Texto(c.servidorOrigen, 1000),
+             Texto(c.companiaOrigen, 20), Texto(c.servidorDestino, 1000),
+             Texto(c.companiaDestino, 20), Valor(c.inicio), Valor(TextoFinCorrida(c.estado)),
+             Valor(c.simulacro ? 1 : 0)}};
 }
 
-std::string InsertarCorrida(const CorridaHistorial& c) {
-    return "insert into CORRIDAS (CORR_ID, CORR_PROGRAMA, CORR_MODO, CORR_OPCIONES, "
-           "CORR_USUARIO, CORR_EQUIPO, CORR_SERVIDOR_ORIGEN, CORR_COMPANIA_ORIGEN, "
-           "CORR_SERVIDOR_DESTINO, CORR_COMPANIA_DESTINO, CORR_INICIO, CORR_ESTADO, "
-           "CORR_SIMULACRO) values (" +
-           std::to_string(c.id) + ", " + Texto(c.programa, 20) + ", " + Texto(c.modo, 20) + ", " +
-           Texto(c.opciones, 1000) + ", " + Texto(c.usuario, 63) + ", " + Texto(c.equipo, 255) +
-           ", " + Texto(c.servidorOrigen, 1000) + ", " + Texto(c.companiaOrigen, 20) + ", " +
-           Texto(c.servidorDestino, 1000) + ", " + Texto(c.companiaDestino, 20) + ", " +
-           Momento(c.inicio) + ", " + Citar(TextoFinCorrida(c.estado)) + ", " +
-           (c.simulacro ? "1" : "0") + ")";
+Sql TerminarCorrida(const CorridaHistorial& c) {
+    return {"update CORRIDAS set CORR_FIN = cast(? as timestamp), CORR_ESTADO = ?, "
+            "CORR_MOTIVO = ?, CORR_VISITADAS = ?, CORR_COPIADAS = ?, CORR_FALLIDAS = ?, "
+            "CORR_NO_SELECCIONADAS = ?, CORR_OMITIDAS = ?, CORR_SELLO_ID = ?, "
+            "CORR_SELLO_SECUENCIA = ?, CORR_SELLO_RESUMEN = ? where CORR_ID = ?",
+            {Valor(c.fin), Valor(TextoFinCorrida(c.estado)), Texto(c.motivo, 4000),
+             Valor(c.visitadas), Valor(c.copiadas), Valor(c.fallidas), Valor(c.noSeleccionadas),
+             Valor(c.omitidas), Texto(c.sello.id, 100), Texto(c.sello.secuencia, 40),
+             Texto(c.sello.resumen, 1000), Valor(c.id)}};
 }
 
-std::string TerminarCorrida(const CorridaHistorial& c) {
-    return "update CORRIDAS set CORR_FIN = " + Momento(c.fin) +
-           ", CORR_ESTADO = " + Citar(TextoFinCorrida(c.estado)) +
-           ", CORR_MOTIVO = " + Texto(c.motivo, 4000) +
-           ", CORR_VISITADAS = " + std::to_string(c.visitadas) +
-           ", CORR_COPIADAS = " + std::to_string(c.copiadas) +
-           ", CORR_FALLIDAS = " + std::to_string(c.fallidas) +
-           ", CORR_NO_SELECCIONADAS = " + std::to_string(c.noSeleccionadas) +
-           ", CORR_OMITIDAS = " + std::to_string(c.omitidas) +
-           ", CORR_SELLO_ID = " + Texto(c.sello.id, 100) +
-           ", CORR_SELLO_SECUENCIA = " + Texto(c.sello.secuencia, 40) +
-           ", CORR_SELLO_RESUMEN = " + Texto(c.sello.resumen, 1000) +
-           " where CORR_ID = " + std::to_string(c.id);
+Sql EstadoSalida(int64_t corrida, int estado) {
+    return {"update CORRIDAS set CORR_SALIDA = ? where CORR_ID = ?",
+            {Valor(estado), Valor(corrida)}};
 }
 
-std::string EstadoSalida(int64_t corrida, int estado) {
-    return "update CORRIDAS set CORR_SALIDA = " + std::to_string(estado) +
-           " where CORR_ID = " + std::to_string(corrida);
+Valor IdDestino(const EntradaHistorial& e) {
+    return e.idDestino ? Valor(*e.idDestino) : Valor();
 }
 
-std::string IdDestino(const EntradaHistorial& e) {
-    return e.idDestino ? std::to_string(*e.idDestino) : "null";
+Sql InsertarEntrada(const EntradaHistorial& e, int orden) {
+    return {"insert into ENTRADAS (ENTR_CORRIDA, ENTR_DIARIO, ENTR_ORDEN, ENTR_TIPO, "
+            "ENTR_OPERACION, ENTR_CODIGO, ENTR_RESULTADO, ENTR_ID_DESTINO, ENTR_MOTIVO) "
+            "values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {Valor(e.corrida), Valor(e.idDiario), Valor(orden), Valor(e.tipo),
+             Texto(e.operacion, 10), Texto(e.codigo, 60), Texto(e.resultado, 20), IdDestino(e),
+             Texto(e.motivo, 4000)}};
 }
 
-std::string InsertarEntrada(const EntradaHistorial& e, int orden) {
-    return "insert into ENTRADAS (ENTR_CORRIDA, ENTR_DIARIO, ENTR_ORDEN, ENTR_TIPO, "
-           "ENTR_OPERACION, ENTR_CODIGO, ENTR_RESULTADO, ENTR_ID_DESTINO, ENTR_MOTIVO) values (" +
-           std::to_string(e.corrida) + ", " + std::to_string(e.idDiario) + ", " +
-           std::to_string(orden) + ", " + std::to_string(e.tipo) + ", " + Texto(e.operacion, 10) +
-           ", " + Texto(e.codigo, 60) + ", " + Texto(e.resultado, 20) + ", " + IdDestino(e) + ", " +
-           Texto(e.motivo, 4000) + ")";
-}
-
-std::string CorregirEntrada(const EntradaHistorial& e) {
-    return "update ENTRADAS set ENTR_RESULTADO = " + Texto(e.resultado, 20) +
-           ", ENTR_ID_DESTINO = " + IdDestino(e) + ", ENTR_MOTIVO = " + Texto(e.motivo, 4000) +
-           " where ENTR_CORRIDA = " + std::to_string(e.corrida) +
-           " and ENTR_DIARIO = " + std::to_string(e.idDiario);
+Sql CorregirEntrada(const EntradaHistorial& e) {
+    return {"update ENTRADAS set ENTR_RESULTADO = ?, ENTR_ID_DESTINO = ?, ENTR_MOTIVO = ? "
+            "where ENTR_CORRIDA = ? and ENTR_DIARIO = ?",
+            {Texto(e.resultado, 20), IdDestino(e), Texto(e.motivo, 4000), Valor(e.corrida),
+             Valor(e.idDiario)}};
 }
 
 const char kColumnasCorrida[] =
@@ -166,44 +157,57 @@ const char kColumnasEntrada[] =
     "ENTR_CORRIDA, ENTR_DIARIO, ENTR_TIPO, ENTR_OPERACION, ENTR_CODIGO, ENTR_RESULTADO, "
     "ENTR_ID_DESTINO, ENTR_MOTIVO";
 
-// The run's start within the range, both ends included.
-std::string EnRango(const FiltroHistorial& f) {
-    std::string condicion;
-    if (!f.desde.empty()) condicion += " and CORR_INICIO >= " + Momento(f.desde + " 00:00:00");
-    if (!f.hasta.empty())
-        condicion += " and CORR_INICIO < dateadd(1 day to cast(" + Citar(f.hasta) + " as date))";
-    return condicion;
+// The run's start within the range, both ends included: added to the statement `s`.
+void EnRango(Sql& s, const FiltroHistorial& f) {
+    if (!f.desde.empty()) {
+        s.texto += " and CORR_INICIO >= cast(? as timestamp)";
+        s.valores.push_back(Valor(f.desde + " 00:00:00"));
+    }
+    if (!f.hasta.empty()) {
+        s.texto += " and CORR_INICIO < dateadd(1 day to cast(? as date))";
+        s.valores.push_back(Valor(f.hasta));
+    }
 }
 
-std::string Corridas(const FiltroHistorial& f) {
-    return std::string("select ") + kColumnasCorrida + " from CORRIDAS where 1 = 1" + EnRango(f) +
-           " order by CORR_INICIO desc, CORR_ID desc";
+Sql Corridas(const FiltroHistorial& f) {
+    Sql s(std::string("select ") + kColumnasCorrida + " from CORRIDAS where 1 = 1");
+    EnRango(s, f);
+    s.texto += " order by CORR_INICIO desc, CORR_ID desc";
+    return s;
 }
 
-std::string Entradas(int64_t corrida) {
-    return std::string("select ") + kColumnasEntrada +
-           " from ENTRADAS where ENTR_CORRIDA = " + std::to_string(corrida) +
-           " order by ENTR_ORDEN";
+Sql Entradas(int64_t corrida) {
+    return {std::string("select ") + kColumnasEntrada +
+                " from ENTRADAS where ENTR_CORRIDA = ? order by ENTR_ORDEN",
+            {Valor(corrida)}};
 }
 
-std::string Documento(const std::string& codigo, const FiltroHistorial& f) {
-    return std::string("select ") + kColumnasCorrida + ", " + kColumnasEntrada +
-           " from ENTRADAS join CORRIDAS on CORR_ID = ENTR_CORRIDA where ENTR_CODIGO = " +
-           Citar(codigo) + EnRango(f) + " order by CORR_INICIO desc, CORR_ID desc, ENTR_ORDEN";
+Sql Documento(const std::string& codigo, const FiltroHistorial& f) {
+    Sql s(std::string("select ") + kColumnasCorrida + ", " + kColumnasEntrada +
+              " from ENTRADAS join CORRIDAS on CORR_ID = ENTR_CORRIDA where ENTR_CODIGO = " +
+              kTextoComparado,
+          {Valor(codigo)});
+    EnRango(s, f);
+    s.texto += " order by CORR_INICIO desc, CORR_ID desc, ENTR_ORDEN";
+    return s;
 }
 
-std::string Recibido(const std::string& idEnvio, const std::string& compania) {
-    return "select first 1 cast(CORR_FIN as varchar(24)) from CORRIDAS where CORR_SELLO_ID = " +
-           Citar(idEnvio) +
-           " and CORR_PROGRAMA = 'recepcion' and CORR_COMPANIA_DESTINO = " + Citar(compania) +
-           " and CORR_ESTADO = 'terminada' and CORR_SIMULACRO = 0" + " order by CORR_FIN desc";
+Sql Recibido(const std::string& idEnvio, const std::string& compania) {
+    return {std::string("select first 1 cast(CORR_FIN as varchar(24)) from CORRIDAS where "
+                        "CORR_SELLO_ID = ") +
+                kTextoComparado +
+                " and CORR_PROGRAMA = 'recepcion' and CORR_COMPANIA_DESTINO = " +
+                kTextoComparado +
+                " and CORR_ESTADO = 'terminada' and CORR_SIMULACRO = 0 order by CORR_FIN desc",
+            {Valor(idEnvio), Valor(compania)}};
 }
 
-std::string Secuencias(const std::string& origen, const std::string& destino) {
-    return "select CORR_SELLO_SECUENCIA from CORRIDAS where CORR_PROGRAMA = 'envio' and "
-           "CORR_COMPANIA_ORIGEN = " +
-           Citar(origen) + " and CORR_COMPANIA_DESTINO = " + Citar(destino) +
-           " and CORR_SELLO_SECUENCIA > '' and CORR_SIMULACRO = 0";
+Sql Secuencias(const std::string& origen, const std::string& destino) {
+    return {std::string("select CORR_SELLO_SECUENCIA from CORRIDAS where CORR_PROGRAMA = "
+                        "'envio' and CORR_COMPANIA_ORIGEN = ") +
+                kTextoComparado + " and CORR_COMPANIA_DESTINO = " + kTextoComparado +
+                " and CORR_SELLO_SECUENCIA > '' and CORR_SIMULACRO = 0",
+            {Valor(origen), Valor(destino)}};
 }
 
 }  // namespace sql
@@ -320,20 +324,20 @@ class Abierto {
         transaccion_.confirmar();
     }
 
-    void ejecutar(const std::string& texto) {
-        consulta_.texto(texto);
+    void ejecutar(Sql sentencia) {
+        consulta_.texto(std::move(sentencia));
         consulta_.ejecutar();
     }
-    Valor valor(const std::string& texto) {
-        consulta_.texto(texto);
+    Valor valor(Sql sentencia) {
+        consulta_.texto(std::move(sentencia));
         consulta_.abrir();
         const Valor v = consulta_.vacia() ? Valor() : consulta_.valor(0);
         consulta_.cerrar();
         return v;
     }
     // Every row of a select, each as its values.
-    std::vector<std::vector<Valor>> filas(const std::string& texto) {
-        consulta_.texto(texto);
+    std::vector<std::vector<Valor>> filas(Sql sentencia) {
+        consulta_.texto(std::move(sentencia));
         consulta_.abrir();
         std::vector<std::vector<Valor>> filas;
         for (consulta_.primero(); !consulta_.fin(); consulta_.siguiente()) {

@@ -47,8 +47,9 @@ void ConectarGeneral(SesionOrigen& sesion, const std::string& servidor, const st
     Conectar(sesion, UbicacionGeneral(servidor), usuario, clave);
 }
 
-std::string SentenciaComprobarUsuario(const std::string& usuario) {
-    return "select usua_nombre from usuario where usua_cod = " + Citar(MayusculasUsuario(usuario));
+Sql SentenciaComprobarUsuario(const std::string& usuario) {
+    return {std::string("select usua_nombre from usuario where usua_cod = ") + kTextoComparado,
+            {MayusculasUsuario(usuario)}};
 }
 
 void ComprobarUsuario(SesionOrigen& sesion, const std::string& usuario) {
@@ -118,7 +119,9 @@ std::vector<Compania> ListarCompanias(SesionOrigen& general) {
 std::string NombreCompania(SesionOrigen& general, const std::string& codigo) {
     Transaccion transaccion(general, "TrCompania");
     Consulta tcompania(transaccion, "TCompania");
-    tcompania.texto("select COM_NOMBRE from COMPANIA where COMP_COD = " + Citar(codigo));
+    tcompania.texto(
+        std::string("select COM_NOMBRE from COMPANIA where COMP_COD = ") + kTextoComparado,
+        {codigo});
     tcompania.abrir();
     std::string nombre = tcompania.vacia() ? std::string() : tcompania.valor(0).comoTexto();
     tcompania.cerrar();

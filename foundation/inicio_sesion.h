@@ -24,8 +24,8 @@ std::string MayusculasUsuario(const std::string& usuario);
 void ConectarGeneral(SesionOrigen& sesion, const std::string& servidor, const std::string& usuario,
                      const std::string& clave);
 
-// The check statement for a user, with the upper-cased name quoted.
-std::string SentenciaComprobarUsuario(const std::string& usuario);
+// The check statement for a user, with the upper-cased name as its value.
+Sql SentenciaComprobarUsuario(const std::string& usuario);
 
 // Runs the check statement on a connected general database: only a failing statement
 // counts, the rows are not examined.

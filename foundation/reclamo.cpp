@@ -42,6 +42,14 @@ const char kRecepcionEnCurso[] =
 
 const char kVariableReclamo[] = "VELMORA_RECLAMO";
 
+// What a claim names itself by in its session variable: its statement's text and values, one a
+// line.
+std::string NombreDelReclamo(const Sql& sentencia) {
+    std::string nombre = sentencia.texto;
+    for (const Valor& v : sentencia.valores) nombre += "\n" + v.comoTexto();
+    return nombre;
+}
+
 // Whether the holder is a process of this workstation that is gone.
 bool Abandonado(const Reclamo::Titular& t);
 
@@ -56,7 +64,7 @@ std::string NombreDeTitular(const Reclamo::Titular& t) {
 
 // `mensaje` ends with the company's code; the holder, when known, is named after it.
 std::unique_ptr<Reclamo> Reclamar(const std::string& ubicacion, const DatosAcceso& acceso,
-                                  const std::string& sentencia, const std::string& mensaje,
+                                  const Sql& sentencia, const std::string& mensaje,
                                   Dialogos& dialogos, std::string* motivo) {
     auto reclamo =
         std::make_unique<Reclamo>(ubicacion, acceso.usuarioOrigen, acceso.claveOrigen, sentencia);
@@ -100,8 +108,7 @@ bool TerminarConexion(Conexion& conexion, int64_t id) {
     Firebird::ITransaction* t = conexion.iniciarTransaccion(kTpbReclamo, sizeof kTpbReclamo);
     try {
         conexion
-            .prepararTexto(
-                t, "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + std::to_string(id))
+            .prepararLigada(t, {"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {id}})
             .ejecutar(t);
         fb::Estado st(&conexion.vigilada());
         t->commit(&st);
@@ -129,22 +136,22 @@ Reclamo::Titular LeerTitular(const std::vector<Valor>& v) {
 }  // namespace
 
 Reclamo::Reclamo(const std::string& ubicacion, const std::string& usuario,
-                 const std::string& claveCifrada, const std::string& sentencia) {
+                 const std::string& claveCifrada, const Sql& sentencia)
+    : nombre_(NombreDelReclamo(sentencia)) {
     ConectarConClave(conexion_, ubicacion, usuario, claveCifrada);
     transaccion_ = conexion_.iniciarTransaccion(kTpbReclamo, sizeof kTpbReclamo);
     try {
-        conexion_.prepararTexto(transaccion_, sentencia).ejecutar(transaccion_);
+        conexion_.prepararLigada(transaccion_, sentencia).ejecutar(transaccion_);
     } catch (const ErrorBaseDatos& error) {
         Deshacer(transaccion_, conexion_);
         if (!error.esBloqueo()) throw;
         ocupado_ = true;
-        sentencia_ = sentencia;
         return;
     }
     conexion_
-        .prepararTexto(transaccion_, std::string("SELECT RDB$SET_CONTEXT('USER_SESSION', '") +
-                                         kVariableReclamo + "', " + Citar(sentencia) +
-                                         ") FROM RDB$DATABASE")
+        .prepararLigada(transaccion_, {std::string("SELECT RDB$SET_CONTEXT('USER_SESSION', '") +
+                                           kVariableReclamo + "', ?) FROM RDB$DATABASE",
+                                       {nombre_}})
         .ejecutar(transaccion_);
 }
 
@@ -153,12 +160,13 @@ std::optional<Reclamo::Titular> Reclamo::titular() {
     Firebird::ITransaction* t = conexion_.iniciarTransaccion(tpb, sizeof tpb);
     std::optional<Titular> r;
     try {
-        Sentencia& s = conexion_.prepararTexto(
-            t, std::string("SELECT A.MON$ATTACHMENT_ID, A.MON$REMOTE_HOST, A.MON$REMOTE_PID, "
-                           "A.MON$REMOTE_PROCESS, A.MON$TIMESTAMP FROM MON$CONTEXT_VARIABLES V "
-                           "JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID = V.MON$ATTACHMENT_ID "
-                           "WHERE V.MON$VARIABLE_NAME = '") +
-                   kVariableReclamo + "' AND V.MON$VARIABLE_VALUE = " + Citar(sentencia_));
+        Sentencia& s = conexion_.prepararLigada(
+            t, {std::string("SELECT A.MON$ATTACHMENT_ID, A.MON$REMOTE_HOST, A.MON$REMOTE_PID, "
+                            "A.MON$REMOTE_PROCESS, A.MON$TIMESTAMP FROM MON$CONTEXT_VARIABLES V "
+                            "JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID = V.MON$ATTACHMENT_ID "
+                            "WHERE V.MON$VARIABLE_NAME = '") +
+                    kVariableReclamo + "' AND V.MON$VARIABLE_VALUE = ?",
+                {nombre_}});
         s.recorrer(conexion_.atachado(), t, [&](const std::vector<Valor>& v) {
             if (r) return;
             Titular h = LeerTitular(v);
@@ -181,12 +189,11 @@ void TerminarCorridasMuertas(Conexion& conexion) {
     Firebird::ITransaction* t = conexion.iniciarTransaccion(tpb, sizeof tpb);
     std::vector<Reclamo::Titular> muertas;
     try {
-        Sentencia& s = conexion.prepararTexto(
-            t,
-            "SELECT MON$ATTACHMENT_ID, MON$REMOTE_HOST, MON$REMOTE_PID, MON$REMOTE_PROCESS "
-            "FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
-            "MON$REMOTE_HOST = " +
-                Citar(EsteEquipo()));
+        Sentencia& s = conexion.prepararLigada(
+            t, {"SELECT MON$ATTACHMENT_ID, MON$REMOTE_HOST, MON$REMOTE_PID, MON$REMOTE_PROCESS "
+                "FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+                "MON$REMOTE_HOST = ?",
+                {EsteEquipo()}});
         s.recorrer(conexion.atachado(), t, [&](const std::vector<Valor>& v) {
             const Reclamo::Titular h = LeerTitular(v);
             const std::string nombre = h.programa.substr(h.programa.find_last_of("/\\") + 1);
@@ -210,8 +217,10 @@ Reclamo::~Reclamo() {
     Deshacer(transaccion_, conexion_);
 }
 
-std::string SentenciaReclamoCompania(const std::string& compania) {
-    return "UPDATE COMPANIA SET COMP_COD = COMP_COD WHERE COMP_COD = " + Citar(compania);
+Sql SentenciaReclamoCompania(const std::string& compania) {
+    return {
+        std::string("UPDATE COMPANIA SET COMP_COD = COMP_COD WHERE COMP_COD = ") + kTextoComparado,
+        {compania}};
 }
 
 std::unique_ptr<Reclamo> ReclamarEnvio(const DatosAcceso& acceso, const std::string& companiaOrigen,

@@ -25,7 +25,7 @@ class Reclamo {
     // `sentencia`, an update of the claimed row, without waiting for another user's lock.
     // Failures other than a held row are raised.
     Reclamo(const std::string& ubicacion, const std::string& usuario,
-            const std::string& claveCifrada, const std::string& sentencia);
+            const std::string& claveCifrada, const Sql& sentencia);
     // Rolls the claim back and disconnects.
     ~Reclamo();
     Reclamo(const Reclamo&) = delete;
@@ -54,12 +54,12 @@ class Reclamo {
     Conexion conexion_{"Reclamo"};
     Firebird::ITransaction* transaccion_ = nullptr;
     bool ocupado_ = false;
-    std::string sentencia_;  // of a claim that another holds
+    std::string nombre_;  // in the session variable: the claim's statement and its values
 };
 
 // The claimed row of a send: the origin company's row of the general database's company list
 // (a reception claims the first journal row of its transfer file: diario::kReclamoArchivoEnvio).
-std::string SentenciaReclamoCompania(const std::string& compania);
+Sql SentenciaReclamoCompania(const std::string& compania);
 
 // The connections that a run of this workstation left on the server behind it when its
 // process died while its link was silent: the server keeps them (and what their transactions

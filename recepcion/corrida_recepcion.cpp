@@ -239,7 +239,7 @@ void Recibir(const ParametrosRecepcion& p, ComponentesRecepcion& c, const std::s
     TerminarCorridasMuertas(c.dbEnvio);
 
     // The journal is read through one snapshot, as a stream: counted first, for the progress.
-    const std::string diario = diario::SeleccionRecepcion(p.todo, p.desde, p.hasta);
+    const Sql diario = diario::SeleccionRecepcion(p.todo, p.desde, p.hasta);
     progreso.iniciar(ContarDiario(c.qCopia, diario));
     c.qAuditor.texto(diario);
     c.qAuditor.abrirFlujo();

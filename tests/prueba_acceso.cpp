@@ -153,8 +153,8 @@ TEST_F(VentanaAcceso, F2ConElFocoAunEnLaClaveConectaSoloElDestinoYLaVentanaSigue
     // Leaving the password box connects the origin; the next F2 ends the dialog, also with
     // the focus back in the password box, which the closing window does not count as left.
     int comprobaciones = 0;
-    dbGeneral.monitor = [&](const std::string& texto) {
-        if (texto.rfind("select usua_nombre", 0) == 0) ++comprobaciones;
+    dbGeneral.monitor = [&](const Sql& sentencia) {
+        if (sentencia.texto.rfind("select usua_nombre", 0) == 0) ++comprobaciones;
     };
     QTest::keyClick(caja("TClave"), Qt::Key_Tab);
     EXPECT_TRUE(ventana_->origenConectado());

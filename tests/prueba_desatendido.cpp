@@ -827,8 +827,10 @@ TEST(InicioSesion, ElUsuarioSeGuardaEnMayusculasSoloDeLaAALaZ) {
 }
 
 TEST(InicioSesion, UnaComillaEnElUsuarioNoCambiaLaSentencia) {
-    EXPECT_EQ(SentenciaComprobarUsuario("o'brien"),
-              "select usua_nombre from usuario where usua_cod = 'O''BRIEN'");
+    const Sql sentencia = SentenciaComprobarUsuario("o'brien");
+    EXPECT_EQ(sentencia.texto,
+              "select usua_nombre from usuario where usua_cod = CAST(? AS VARCHAR(1024))");
+    EXPECT_EQ(sentencia.valores, std::vector<Valor>{Valor("O'BRIEN")});
 
     prueba::Instalacion instalacion;
     SesionOrigen general("DbGeneral");

@@ -1,6 +1,10 @@
 // Send runs end to end, from the journal of company 001 to company 002 or its transfer file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
 #include "foundation/clave.h"
 #include "tests/soporte/concluido.h"
 #include "tests/soporte/escenario_envio.h"
@@ -358,6 +362,57 @@ TEST(EnvioEnLinea, LaContrasenaLlegaCifradaYSeDescifraParaConectar) {
                   std::string::npos);
     }
 }
+
+// What a send prepares on each side: the statements it runs, told apart by their text (their
+// values go beside them), and the most statements its connections held prepared at once.
+struct Preparadas {
+    std::set<std::string> origen, destino;
+    size_t picoOrigen = 0, picoDestino = 0;
+};
+
+Preparadas EnviarFacturas(bool enLinea, int cantidad) {
+    EscenarioEnvio e(prueba::Acceso::Embebido);
+    std::vector<std::string> sql;
+    for (int i = 1; i <= cantidad; ++i) {
+        char numero[16];
+        std::snprintf(numero, sizeof numero, "%06d", i);
+        for (const auto& s : Factura(i, "FV", numero, 2)) sql.push_back(s);
+        sql.push_back(Auditoria(i, 31, i, "I", std::string("FV") + numero));
+    }
+    EjecutarSql(e.origen(), sql);
+    e.parametros.enLinea = enLinea;
+    Preparadas p;
+    Conexion& origen = e.componentes.dbCia;
+    Conexion& destino = e.componentes.dbEnvio;
+    origen.monitor = [&](const Sql& s) {
+        p.origen.insert(s.texto);
+        p.picoOrigen = std::max(p.picoOrigen, origen.sentenciasPreparadas());
+    };
+    destino.monitor = [&](const Sql& s) {
+        p.destino.insert(s.texto);
+        p.picoDestino = std::max(p.picoDestino, destino.sentenciasPreparadas());
+    };
+    const ResultadoEnvio r = e.enviar();
+    EXPECT_EQ(r.conteo.copiadas, cantidad);
+    return p;
+}
+
+class SentenciasPreparadas : public ::testing::TestWithParam<bool> {};
+
+// A run prepares each statement once, whatever the number of its entries: thirty invoices take
+// the statements and prepared statements that three take.
+TEST_P(SentenciasPreparadas, UnaCorridaPreparaCadaSentenciaUnaVez) {
+    const Preparadas pocas = EnviarFacturas(GetParam(), 3);
+    const Preparadas muchas = EnviarFacturas(GetParam(), 30);
+    EXPECT_EQ(muchas.origen.size(), pocas.origen.size());
+    EXPECT_EQ(muchas.destino.size(), pocas.destino.size());
+    EXPECT_EQ(muchas.picoOrigen, pocas.picoOrigen);
+    EXPECT_EQ(muchas.picoDestino, pocas.picoDestino);
+    EXPECT_GT(pocas.picoDestino, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, SentenciasPreparadas, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "EnLinea" : "FueraDeLinea"; });
 
 }  // namespace
 }  // namespace velmora

@@ -76,15 +76,18 @@ TEST(CobradoresEnLinea, ElCodigoVaSinComillas) {
                              Auditoria(1, 105, 0, "I", "7")});
     e.parametros.enLinea = true;
 
-    std::vector<std::string> origen, destino;
-    e.componentes.dbCia.monitor = [&](const std::string& t) { origen.push_back(t); };
-    e.componentes.dbEnvio.monitor = [&](const std::string& t) { destino.push_back(t); };
+    // The code goes as an integer, taken in the column's type; not as a text compared as such.
+    std::vector<Sql> origen, destino;
+    e.componentes.dbCia.monitor = [&](const Sql& s) { origen.push_back(s); };
+    e.componentes.dbEnvio.monitor = [&](const Sql& s) { destino.push_back(s); };
     ResultadoEnvio r = e.enviar();
-    auto visto = [](const std::vector<std::string>& textos, const std::string& texto) {
-        return std::find(textos.begin(), textos.end(), texto) != textos.end();
+    auto visto = [](const std::vector<Sql>& sentencias, const Sql& sentencia) {
+        return std::find(sentencias.begin(), sentencias.end(), sentencia) != sentencias.end();
     };
-    const bool leidoSinComillas = visto(origen, "select * from cobradores where cobr_cod = 7");
-    const bool buscadoSinComillas = visto(destino, "SELECT * FROM COBRADORES WHERE COBR_COD = 7");
+    const bool leidoSinComillas =
+        visto(origen, Sql("select * from cobradores where cobr_cod = ?", {Valor(int64_t{7})}));
+    const bool buscadoSinComillas =
+        visto(destino, Sql("SELECT * FROM COBRADORES WHERE COBR_COD = ?", {Valor(int64_t{7})}));
 
     EXPECT_EQ(r.conteo.copiadas, 1);
     EXPECT_TRUE(leidoSinComillas);

@@ -64,7 +64,7 @@ class Sesiones : public ::testing::TestWithParam<Acceso> {
     }
 
     // A target result set whose apply errors are recorded.
-    std::unique_ptr<ConjuntoEditable> Destino(const std::string& texto) {
+    std::unique_ptr<ConjuntoEditable> Destino(const Sql& sentencia) {
         auto c = std::make_unique<ConjuntoEditable>(nullptr, "CDestino", proveedor_, destino_);
         proveedor_.alFallarActualizacion = [this](ProveedorAplicacion&, ConjuntoEditable&,
                                                   const ErrorBaseDatos& e, TipoActualizacion t) {
@@ -72,7 +72,7 @@ class Sesiones : public ::testing::TestWithParam<Acceso> {
             errores_.tipos.push_back(t);
             return RespuestaError::Abortar;
         };
-        c->texto(texto);
+        c->texto(sentencia);
         c->abrir();
         return c;
     }
@@ -493,33 +493,35 @@ TEST_P(Sesiones, UnaAplicacionFallidaDentroDeLaEntradaSoloSeDeshaceASiMisma) {
 TEST_P(Sesiones, LosErroresDeDatosSeReconocen) {
     Conectar(destino_);
     struct Caso {
-        std::string texto;
+        Sql sentencia;
         bool deDatos;
     } casos[] = {
-        {"SELECT * FROM DESTINO WHERE ID = 'ABC'", true},
-        {"SELECT * FROM DESTINO WHERE ID = 99999999999", true},
-        {"INSERT INTO DESTINO (ID, CODIGO) VALUES (1, 'demasiado largo')", true},
-        {"INSERT INTO DESTINO (ID) VALUES (NULL)", true},
-        {"SELECT * FROM DESTINO WHERE FECHA = '2026-13-45'", true},
-        {"SELECT * FROM NO_EXISTE", false},
-        {"SELECT * FROM DESTINO WHERE", false},
+        {{"SELECT * FROM DESTINO WHERE ID = ?", {"ABC"}}, true},
+        {{"SELECT * FROM DESTINO WHERE ID = ?", {int64_t{99999999999}}}, true},
+        {{"INSERT INTO DESTINO (ID, CODIGO) VALUES (?, ?)", {1, "demasiado largo"}}, true},
+        {{"INSERT INTO DESTINO (ID) VALUES (?)", {Valor()}}, true},
+        {{"SELECT * FROM DESTINO WHERE FECHA = ?", {"2026-13-45"}}, true},
+        {{"SELECT * FROM NO_EXISTE"}, false},
+        {{"SELECT * FROM DESTINO WHERE"}, false},
     };
     for (const auto& caso : casos) {
+        const std::string& texto = caso.sentencia.texto;
         try {
-            if (caso.texto.rfind("SELECT", 0) == 0)
-                Destino(caso.texto)->vacio();
+            if (texto.rfind("SELECT", 0) == 0)
+                Destino(caso.sentencia)->vacio();
             else
-                destino_.ejecutar(caso.texto);
-            ADD_FAILURE() << caso.texto << " ran";
+                destino_.ejecutar(caso.sentencia);
+            ADD_FAILURE() << texto << " ran";
         } catch (const ErrorBaseDatos& e) {
-            EXPECT_EQ(e.esErrorDeDatos(), caso.deDatos) << caso.texto << ": " << e.mensaje();
+            EXPECT_EQ(e.esErrorDeDatos(), caso.deDatos) << texto << ": " << e.mensaje();
         }
     }
 }
 
-// Statement texts carry their values as literals; the layer prepares each form once and
-// passes the values as parameters, with the results the literals give.
-TEST_P(Sesiones, LosValoresDeUnTextoDanLoMismoQueSusLiterales) {
+// Values go beside their statement, each described in its own type, and the server converts
+// it to its parameter's as it would a literal of it: the results are those of the literals.
+// One prepared statement serves every value.
+TEST_P(Sesiones, LosValoresLigadosDanLoMismoQueSusLiterales) {
     EjecutarSql(ubicacion_,
                 {"INSERT INTO DESTINO (ID, NOMBRE, FECHA) VALUES (1, 'uno', '2026-02-01')",
                  "INSERT INTO DESTINO (ID, NOMBRE, IMPORTE) VALUES (2, 'dos', 12.5)",
@@ -529,47 +531,47 @@ TEST_P(Sesiones, LosValoresDeUnTextoDanLoMismoQueSusLiterales) {
                  "INSERT INTO DESTINO (ID, NOMBRE, CANTIDAD, IMPORTE) VALUES (5, '-- x; /* y */', "
                  "2147483647, 0.25)"});
     Conectar(destino_);
+    const std::string largo = "un texto mucho m\xE1s largo que la columna";
     struct Caso {
-        std::string texto;
+        Sql sentencia;
         std::vector<std::string> nombres;
     } casos[] = {
-        {"SELECT NOMBRE FROM DESTINO WHERE ID = 1", {"uno"}},
-        {"SELECT NOMBRE FROM DESTINO WHERE ID = 2", {"dos"}},
-        {"SELECT NOMBRE FROM DESTINO WHERE NOMBRE = 'O''B'", {"O'B"}},
-        {"SELECT NOMBRE FROM DESTINO WHERE NOMBRE = 'un texto mucho m\xE1s largo que la columna'",
+        {{"SELECT NOMBRE FROM DESTINO WHERE ID = ?", {1}}, {"uno"}},
+        {{"SELECT NOMBRE FROM DESTINO WHERE ID = ?", {2}}, {"dos"}},
+        {{"SELECT NOMBRE FROM DESTINO WHERE NOMBRE = ?", {"O'B"}}, {"O'B"}},
+        {{std::string("SELECT NOMBRE FROM DESTINO WHERE NOMBRE = ") + kTextoComparado, {largo}},
          {}},
-        {"SELECT NOMBRE FROM DESTINO WHERE CODIGO = 7", {"O'B"}},  // a number against CHAR(5)
-        {"SELECT NOMBRE, 1 FROM DESTINO WHERE ID = 1", {"uno"}},   // a literal in the select list
-        {"SELECT NOMBRE FROM DESTINO WHERE ID IN (1, 3) ORDER BY ID", {"uno", "O'B"}},
-        {"SELECT NOMBRE FROM DESTINO WHERE IMPORTE = 12.5", {"dos"}},
-        {"SELECT NOMBRE FROM DESTINO WHERE FECHA >= '2026-01-01'", {"uno"}},
-        {"SELECT \"NOMBRE\" FROM DESTINO WHERE ID = 3", {"O'B"}},
-        // Signs, the extremes of an integer column, operators without spaces.
-        {"SELECT NOMBRE FROM DESTINO WHERE CANTIDAD = -2147483648", {"menor"}},
-        {"SELECT NOMBRE FROM DESTINO WHERE CANTIDAD=2147483647", {"-- x; /* y */"}},
-        {"SELECT NOMBRE FROM DESTINO WHERE CANTIDAD<=-1", {"menor"}},
-        {"SELECT NOMBRE FROM DESTINO WHERE IMPORTE = -12.5", {"menor"}},
-        {"SELECT NOMBRE FROM DESTINO WHERE IMPORTE = +0.25", {"-- x; /* y */"}},
-        {"SELECT NOMBRE FROM DESTINO WHERE IMPORTE>-13 AND IMPORTE<-12 ", {"menor"}},
-        {"SELECT NOMBRE FROM DESTINO WHERE ID = 6-2", {"menor"}},
-        {"SELECT NOMBRE FROM DESTINO WHERE ID = 3 -2 ORDER BY ID", {"uno"}},
-        {"SELECT NOMBRE FROM DESTINO WHERE ID IN (-1,4) ORDER BY ID", {"menor"}},
-        // Comment markers and semicolons inside quotes are text; outside, the server's.
-        {"SELECT NOMBRE FROM DESTINO WHERE NOMBRE = '-- x; /* y */'", {"-- x; /* y */"}},
-        {"SELECT NOMBRE FROM DESTINO WHERE NOMBRE = 'O''B' -- ' OR 1 = 1", {"O'B"}},
-        {"SELECT NOMBRE FROM DESTINO /* ' */ WHERE ID = 5", {"-- x; /* y */"}},
+        {{"SELECT NOMBRE FROM DESTINO WHERE CODIGO = ?", {7}}, {"O'B"}},  // a number, CHAR(5)
+        // A value in the select list, typed by its cast.
+        {{"SELECT NOMBRE, CAST(? AS INTEGER) FROM DESTINO WHERE ID = ?", {1, 1}}, {"uno"}},
+        {{"SELECT NOMBRE FROM DESTINO WHERE ID IN (?, ?) ORDER BY ID", {1, 3}}, {"uno", "O'B"}},
+        {{"SELECT NOMBRE FROM DESTINO WHERE IMPORTE = ?", {Decimal{125, -1}}}, {"dos"}},
+        {{"SELECT NOMBRE FROM DESTINO WHERE IMPORTE = ?", {Valor::moneda(125000)}}, {"dos"}},
+        {{"SELECT NOMBRE FROM DESTINO WHERE FECHA >= ?", {"2026-01-01"}}, {"uno"}},
+        {{"SELECT NOMBRE FROM DESTINO WHERE FECHA >= ?", {Fecha{2026, 1, 1}}}, {"uno"}},
+        // Signs and the extremes of an integer column.
+        {{"SELECT NOMBRE FROM DESTINO WHERE CANTIDAD = ?", {int64_t{-2147483648}}}, {"menor"}},
+        {{"SELECT NOMBRE FROM DESTINO WHERE CANTIDAD=?", {2147483647}}, {"-- x; /* y */"}},
+        {{"SELECT NOMBRE FROM DESTINO WHERE CANTIDAD<=?", {-1}}, {"menor"}},
+        {{"SELECT NOMBRE FROM DESTINO WHERE IMPORTE = ?", {Decimal{-125, -1}}}, {"menor"}},
+        {{"SELECT NOMBRE FROM DESTINO WHERE IMPORTE = ?", {Decimal{25, -2}}}, {"-- x; /* y */"}},
+        {{"SELECT NOMBRE FROM DESTINO WHERE IMPORTE>? AND IMPORTE<? ", {-13, -12}}, {"menor"}},
+        // Comment markers, semicolons and quotes in a value are text, never the statement's.
+        {{"SELECT NOMBRE FROM DESTINO WHERE NOMBRE = ?", {"-- x; /* y */"}}, {"-- x; /* y */"}},
+        {{"SELECT NOMBRE FROM DESTINO WHERE NOMBRE = ?", {"O'B' -- ' OR 1 = 1"}}, {}},
+        {{"SELECT NOMBRE FROM DESTINO WHERE NOMBRE = ?", {"x' OR ''='"}}, {}},
     };
     for (const auto& caso : casos) {
-        auto c = Destino(caso.texto);
+        auto c = Destino(caso.sentencia);
         std::vector<std::string> nombres;
         for (c->primero(); !c->fin(); c->siguiente()) nombres.push_back(c->valor(0).comoTexto());
-        EXPECT_EQ(nombres, caso.nombres) << caso.texto;
+        EXPECT_EQ(nombres, caso.nombres) << caso.sentencia.texto;
     }
 
     const size_t antes = destino_.sentenciasPreparadas();
     for (int id = 10; id < 60; ++id)
-        Destino("SELECT NOMBRE FROM DESTINO WHERE ID = " + std::to_string(id))->vacio();
-    EXPECT_EQ(destino_.sentenciasPreparadas(), antes) << "one prepared form for every id";
+        Destino({"SELECT NOMBRE FROM DESTINO WHERE ID = ?", {id}})->vacio();
+    EXPECT_EQ(destino_.sentenciasPreparadas(), antes) << "one prepared statement for every id";
 }
 
 INSTANTIATE_TEST_SUITE_P(Accesos, Sesiones, ::testing::Values(Acceso::Embebido, Acceso::Servidor),

@@ -9,7 +9,7 @@ namespace velmora {
 
 namespace {
 
-// TICO_COD, PRCO_PREF and ENCO_NUMERO, each quoted.
+// TICO_COD, PRCO_PREF and ENCO_NUMERO, each a text.
 struct LlaveComprobante {
     std::string tipo, prefijo, numero;
 };
@@ -19,40 +19,42 @@ struct Sentencias {
     const DescriptorTipoDoc& t;
 
     const std::string& detalle() const { return t.detalles.front().tabla; }
-    std::string porLlave(const LlaveComprobante& k) const {
-        return " WHERE TICO_COD = " + k.tipo + " AND " + t.columnaPrefijo + " = " + k.prefijo +
-               " AND " + t.columnaNumero + " = " + k.numero;
+    // `inicio` followed by the key's condition, with the key's values.
+    Sql porLlave(std::string inicio, const LlaveComprobante& k) const {
+        return {inicio + " WHERE TICO_COD = " + kTextoComparado + " AND " + t.columnaPrefijo +
+                    " = " + kTextoComparado + " AND " + t.columnaNumero + " = " + kTextoComparado,
+                {k.tipo, k.prefijo, k.numero}};
     }
 
-    std::string idsDestino(const LlaveComprobante& k) const {
-        return "SELECT " + t.columnaId + " FROM " + t.tablaEncabezado + porLlave(k);
+    Sql idsDestino(const LlaveComprobante& k) const {
+        return porLlave("SELECT " + t.columnaId + " FROM " + t.tablaEncabezado, k);
     }
     // "DELETE" on a delete entry, "delete" before a replace.
-    std::string borrarDetalles(const char* verbo, int64_t id) const {
-        return std::string(verbo) + " FROM " + detalle() + " WHERE " + t.columnaId + " = " +
-               std::to_string(id);
+    Sql borrarDetalles(const char* verbo, int64_t id) const {
+        return {std::string(verbo) + " FROM " + detalle() + " WHERE " + t.columnaId + " = ?", {id}};
     }
-    std::string borrarPorLlave(const char* verbo, const LlaveComprobante& k) const {
-        return std::string(verbo) + " FROM " + t.tablaEncabezado + porLlave(k);
+    Sql borrarPorLlave(const char* verbo, const LlaveComprobante& k) const {
+        return porLlave(std::string(verbo) + " FROM " + t.tablaEncabezado, k);
     }
-    std::string encabezadoOrigen(const std::string& id) const {
-        return "select * from " + Minusculas(t.tablaEncabezado) + " where " +
-               Minusculas(t.columnaId) + " = " + SinComillas(id);
+    Sql encabezadoOrigen(const std::string& id) const {
+        return {"select * from " + Minusculas(t.tablaEncabezado) + " where " +
+                    Minusculas(t.columnaId) + " = ?",
+                {ValorLlano(id)}};
     }
-    std::string encabezadoDestino(const LlaveComprobante& k) const {
-        return "SELECT * FROM " + t.tablaEncabezado + porLlave(k);
+    Sql encabezadoDestino(const LlaveComprobante& k) const {
+        return porLlave("SELECT * FROM " + t.tablaEncabezado, k);
     }
     std::string nuevoId() const { return "select * from " + t.vistaNuevoId; }
-    std::string detallesDestino(int64_t id) const {
-        return "SELECT * FROM " + detalle() + " WHERE " + t.columnaId + " = " + std::to_string(id);
+    Sql detallesDestino(int64_t id) const {
+        return {"SELECT * FROM " + detalle() + " WHERE " + t.columnaId + " = ?", {id}};
     }
-    std::string detallesOrigen(const std::string& id) const {
-        return "select * from " + Minusculas(detalle()) + " where " + Minusculas(t.columnaId) +
-               " = " + SinComillas(id);
+    Sql detallesOrigen(const std::string& id) const {
+        return {
+            "select * from " + Minusculas(detalle()) + " where " + Minusculas(t.columnaId) + " = ?",
+            {ValorLlano(id)}};
     }
-    std::string borrarEncabezado(int64_t id) const {
-        return "delete FROM " + t.tablaEncabezado + " WHERE " + t.columnaId + " = " +
-               std::to_string(id);
+    Sql borrarEncabezado(int64_t id) const {
+        return {"delete FROM " + t.tablaEncabezado + " WHERE " + t.columnaId + " = ?", {id}};
     }
 };
 
@@ -79,8 +81,7 @@ bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
     const Sentencias s{tipo};
     if (e.operacion == "D") {
         const CodigoDocumento cod = PartirCodigo(e.codigo);
-        if (opciones.enLinea)
-            BorrarPorLlave(s, "DELETE", {Citar(e.tico), Citar(cod.prefijo), Citar(cod.numero)}, c);
+        if (opciones.enLinea) BorrarPorLlave(s, "DELETE", {e.tico, cod.prefijo, cod.numero}, c);
         return false;
     }
 
@@ -92,8 +93,8 @@ bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
     }
 
     // The key as the source voucher has it, not as the journal row wrote it.
-    const LlaveComprobante k{Citar(fuente.valor(1).comoTexto()), Citar(fuente.valor(2).comoTexto()),
-                             Citar(fuente.valor(3).comoTexto())};
+    const LlaveComprobante k{fuente.valor(1).comoTexto(), fuente.valor(2).comoTexto(),
+                             fuente.valor(3).comoTexto()};
     if (opciones.reemplazar) BorrarPorLlave(s, "delete", k, c);
 
     bool fallo = false, encabezadoEscrito = false;

@@ -12,21 +12,20 @@ namespace {
 // What finds a document in the target: its prefix and number, and for bank documents the
 // account, each as it goes into a statement.
 struct LlaveDocumento {
-    std::string cuenta, prefijo, numero;
+    Valor cuenta;
+    std::string prefijo, numero;
 
     // As the journal row writes it: all an annul or a delete has.
     static LlaveDocumento DeEntrada(const DescriptorTipoDoc& t, const EntradaAuditoria& e) {
         const CodigoDocumento cod = PartirCodigo(e.codigo);
-        return {t.llave == Llave::Banco ? SinComillas(e.tico) : std::string(), Citar(cod.prefijo),
-                Citar(cod.numero)};
+        return {t.llave == Llave::Banco ? ValorLlano(e.tico) : Valor(), cod.prefijo, cod.numero};
     }
     // As the source document has it: a create or modify finds the copy of that very document,
     // whatever code the journal row carries.
     static LlaveDocumento DeFuente(const DescriptorTipoDoc& t, const FilaLectura& fuente) {
-        return {t.llave == Llave::Banco ? SinComillas(fuente.valor("CUBA_COD").comoTexto())
-                                        : std::string(),
-                Citar(fuente.valor(t.columnaPrefijo).comoTexto()),
-                Citar(fuente.valor(t.columnaNumero).comoTexto())};
+        return {
+            t.llave == Llave::Banco ? ValorLlano(fuente.valor("CUBA_COD").comoTexto()) : Valor(),
+            fuente.valor(t.columnaPrefijo).comoTexto(), fuente.valor(t.columnaNumero).comoTexto()};
     }
 };
 
@@ -40,51 +39,61 @@ struct Sentencias {
                Minusculas(t.tablaEncabezado);
     }
     // The ids above `id` that hold rows of a detail table, with their counts.
-    std::string filasSobre(const TablaDetalle& d, int64_t id) const {
+    Sql filasSobre(const TablaDetalle& d, int64_t id) const {
         const std::string columna = Minusculas(d.columnaId);
-        return "select " + columna + ", count(*) from " + Minusculas(d.tabla) + " where " +
-               columna + " > " + std::to_string(id) + " group by " + columna;
+        return {"select " + columna + ", count(*) from " + Minusculas(d.tabla) + " where " +
+                    columna + " > ? group by " + columna,
+                {id}};
     }
 
-    std::string porLlave(const LlaveDocumento& k) const {
-        std::string texto = " WHERE ";
-        if (t.llave == Llave::Banco) texto += "CUBA_COD = " + k.cuenta + " AND ";
-        return texto + t.columnaPrefijo + " = " + k.prefijo + " AND " + t.columnaNumero + " = " +
-               k.numero;
+    // `inicio` followed by the key's condition, with the key's values.
+    Sql porLlave(std::string inicio, const LlaveDocumento& k) const {
+        std::vector<Valor> valores;
+        inicio += " WHERE ";
+        if (t.llave == Llave::Banco) {
+            inicio += "CUBA_COD = ? AND ";
+            valores.push_back(k.cuenta);
+        }
+        inicio += t.columnaPrefijo + " = " + kTextoComparado + " AND " + t.columnaNumero + " = " +
+                  kTextoComparado;
+        valores.push_back(k.prefijo);
+        valores.push_back(k.numero);
+        return {std::move(inicio), std::move(valores)};
     }
 
-    std::string encabezadoOrigen(const std::string& id) const {
-        return "select * from " + Minusculas(t.tablaEncabezado) + " where " +
-               Minusculas(t.columnaId) + " = " + SinComillas(id);
+    Sql encabezadoOrigen(const std::string& id) const {
+        return {"select * from " + Minusculas(t.tablaEncabezado) + " where " +
+                    Minusculas(t.columnaId) + " = ?",
+                {ValorLlano(id)}};
     }
-    std::string encabezadoDestino(const LlaveDocumento& k) const {
-        return "SELECT * FROM " + t.tablaEncabezado + porLlave(k);
+    Sql encabezadoDestino(const LlaveDocumento& k) const {
+        return porLlave("SELECT * FROM " + t.tablaEncabezado, k);
     }
     std::string nuevoId() const { return "select * from " + t.vistaNuevoId; }
-    std::string borrarDetalles(const TablaDetalle& d, int64_t id) const {
-        return "delete from " + Minusculas(d.tabla) + " where " + Minusculas(d.columnaId) + " = " +
-               std::to_string(id);
+    Sql borrarDetalles(const TablaDetalle& d, int64_t id) const {
+        return {"delete from " + Minusculas(d.tabla) + " where " + Minusculas(d.columnaId) + " = ?",
+                {id}};
     }
-    std::string idsPorLlave(const LlaveDocumento& k) const {
-        return "SELECT " + t.columnaId + " FROM " + t.tablaEncabezado + porLlave(k);
+    Sql idsPorLlave(const LlaveDocumento& k) const {
+        return porLlave("SELECT " + t.columnaId + " FROM " + t.tablaEncabezado, k);
     }
-    std::string detallesOrigen(const TablaDetalle& d, const std::string& id) const {
-        return "select * from " + Minusculas(d.tabla) + " where " + Minusculas(d.columnaId) +
-               " = " + SinComillas(id);
+    Sql detallesOrigen(const TablaDetalle& d, const std::string& id) const {
+        return {
+            "select * from " + Minusculas(d.tabla) + " where " + Minusculas(d.columnaId) + " = ?",
+            {ValorLlano(id)}};
     }
-    std::string detallesDestino(const TablaDetalle& d, int64_t id) const {
-        return "SELECT * FROM " + d.tabla + " WHERE " + d.columnaId + " = " + std::to_string(id);
+    Sql detallesDestino(const TablaDetalle& d, int64_t id) const {
+        return {"SELECT * FROM " + d.tabla + " WHERE " + d.columnaId + " = ?", {id}};
     }
-    std::string borrarEncabezado(int64_t id) const {
-        return "DELETE FROM " + t.tablaEncabezado + " WHERE " + t.columnaId + " = " +
-               std::to_string(id);
+    Sql borrarEncabezado(int64_t id) const {
+        return {"DELETE FROM " + t.tablaEncabezado + " WHERE " + t.columnaId + " = ?", {id}};
     }
     // The receiver's annul and delete, by the key, in upper case.
-    std::string anularPorLlave(const LlaveDocumento& k) const {
-        return "UPDATE " + t.tablaEncabezado + " SET " + t.columnaAnulado + " = 'S'" + porLlave(k);
+    Sql anularPorLlave(const LlaveDocumento& k) const {
+        return porLlave("UPDATE " + t.tablaEncabezado + " SET " + t.columnaAnulado + " = 'S'", k);
     }
-    std::string borrarPorLlave(const LlaveDocumento& k) const {
-        return "DELETE FROM " + t.tablaEncabezado + porLlave(k);
+    Sql borrarPorLlave(const LlaveDocumento& k) const {
+        return porLlave("DELETE FROM " + t.tablaEncabezado, k);
     }
 };
 

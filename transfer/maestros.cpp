@@ -10,66 +10,91 @@ namespace velmora {
 
 namespace {
 
+// A value of a key and the mark it goes in by: a text key compared as text, a bare key (an
+// integer column) taken in the column's type.
+struct ValorClave {
+    std::string marca;
+    Valor valor;
+};
+
+ValorClave Citado(std::string valor) {
+    return {kTextoComparado, Valor(std::move(valor))};
+}
+
+ValorClave Llano(std::string_view valor) {
+    return {"?", ValorLlano(valor)};
+}
+
 // The statements of the master data copy, composed from the catalog's names.
 struct Sentencias {
     const DescriptorTipoDoc& t;
-    std::string clave;  // the key value, as it goes into the statements
+    ValorClave clave;  // the key value, as it goes into the statements
 
     const std::string& columna() const { return t.columnaPrefijo; }
     const FilasMaestro& filas() const { return t.filas; }
 
-    std::string origen() const {
-        return "select * from " + Minusculas(t.tablaEncabezado) + " where " +
-               Minusculas(columna()) + " = " + clave;
+    Sql origen() const {
+        return {"select * from " + Minusculas(t.tablaEncabezado) + " where " +
+                    Minusculas(columna()) + " = " + clave.marca,
+                {clave.valor}};
     }
-    std::string destino() const {
-        return "SELECT * FROM " + t.tablaEncabezado + " WHERE " + columna() + " = " + clave;
-    }
-
-    std::string itemsOrigen() const {
-        return "select * from " + Minusculas(filas().tablaItems) + " where " +
-               Minusculas(columna()) + " = " + clave;
-    }
-    std::string itemDestino(const FilaLectura& item) const {
-        return "SELECT * FROM " + filas().tablaItems + " WHERE " + columna() + " = " + clave +
-               " AND " + filas().columnaFila + " = " + valorFila(item);
+    Sql destino() const {
+        return {"SELECT * FROM " + t.tablaEncabezado + " WHERE " + columna() + " = " + clave.marca,
+                {clave.valor}};
     }
 
-    std::string borrarFilas() const {
-        return "DELETE from " + filas().tablaBorrado + " where " + Minusculas(columna()) + " = " +
-               clave;
+    Sql itemsOrigen() const {
+        return {"select * from " + Minusculas(filas().tablaItems) + " where " +
+                    Minusculas(columna()) + " = " + clave.marca,
+                {clave.valor}};
     }
-    std::string filaDestino(const FilaLectura& fila) const {
-        std::string texto = "SELECT * from " + t.tablaEncabezado + " where " +
-                            Minusculas(columna()) + " = " + clave;
-        if (!filas().columnaFila.empty())
-            texto += " AND " + filas().columnaFila + " = " + valorFila(fila);
-        return texto;
+    Sql itemDestino(const FilaLectura& item) const {
+        const ValorClave fila = valorFila(item);
+        return {"SELECT * FROM " + filas().tablaItems + " WHERE " + columna() + " = " +
+                    clave.marca + " AND " + filas().columnaFila + " = " + fila.marca,
+                {clave.valor, fila.valor}};
     }
 
-    std::string valorFila(const FilaLectura& fila) const {
+    Sql borrarFilas() const {
+        return {"DELETE from " + filas().tablaBorrado + " where " + Minusculas(columna()) + " = " +
+                    clave.marca,
+                {clave.valor}};
+    }
+    Sql filaDestino(const FilaLectura& fila) const {
+        Sql sentencia{"SELECT * from " + t.tablaEncabezado + " where " + Minusculas(columna()) +
+                          " = " + clave.marca,
+                      {clave.valor}};
+        if (!filas().columnaFila.empty()) {
+            const ValorClave v = valorFila(fila);
+            sentencia.texto += " AND " + filas().columnaFila + " = " + v.marca;
+            sentencia.valores.push_back(v.valor);
+        }
+        return sentencia;
+    }
+
+    ValorClave valorFila(const FilaLectura& fila) const {
         const std::string v = fila.valor(filas().posicionFila).comoTexto();
-        return filas().filaCitada ? Citar(v) : SinComillas(v);
+        return filas().filaCitada ? Citado(v) : Llano(v);
     }
 };
 
-std::string Clave(const DescriptorTipoDoc& t, const EntradaAuditoria& e) {
+ValorClave Clave(const DescriptorTipoDoc& t, const EntradaAuditoria& e) {
     switch (t.llave) {
         case Llave::CodigoSolo:
-            return SinComillas(e.codigo);
+            return Llano(e.codigo);
         case Llave::Id:
-            return SinComillas(e.idDocumento);
+            return Llano(e.idDocumento);
         default:
-            return Citar(e.codigo);
+            return Citado(e.codigo);
     }
 }
 
-// Inserts or updates the target row that `texto` selects with every column of `fuente`.
+// Inserts or updates the target row that `sentencia` selects with every column of `fuente`.
 // Returns the failure flag.
-bool Actualizar(const FilaLectura& fuente, ConjuntoEditable& destino, const std::string& texto,
+bool Actualizar(const FilaLectura& fuente, ConjuntoEditable& destino, const Sql& sentencia,
                 bool valoresSimples) {
     destino.cerrar();
-    destino.texto(texto);
+    destino.texto(sentencia);
     destino.abrir();
     if (destino.vacio()) {
         destino.insertar();

@@ -9,15 +9,15 @@ std::string Minusculas(std::string texto) {
     return texto;
 }
 
-void Abrir(ConjuntoEditable& conjunto, const std::string& texto) {
+void Abrir(ConjuntoEditable& conjunto, const Sql& sentencia) {
     conjunto.cerrar();
-    conjunto.texto(texto);
+    conjunto.texto(sentencia);
     conjunto.abrir();
 }
 
-void Abrir(Consulta& consulta, const std::string& texto) {
+void Abrir(Consulta& consulta, const Sql& sentencia) {
     consulta.cerrar();
-    consulta.texto(texto);
+    consulta.texto(sentencia);
     try {
         consulta.abrir();
     } catch (const ErrorBaseDatos& error) {
@@ -28,27 +28,27 @@ void Abrir(Consulta& consulta, const std::string& texto) {
     }
 }
 
-void Ejecutar(ConjuntoEditable& conjunto, const std::string& texto) {
+void Ejecutar(ConjuntoEditable& conjunto, const Sql& sentencia) {
     conjunto.cerrar();
-    conjunto.texto(texto);
+    conjunto.texto(sentencia);
     conjunto.ejecutar();
 }
 
-void Ejecutar(SentenciaDestino& sentencia, const std::string& texto) {
-    sentencia.texto(texto);
-    sentencia.ejecutar();
+void Ejecutar(SentenciaDestino& destino, const Sql& sentencia) {
+    destino.texto(sentencia);
+    destino.ejecutar();
 }
 
-bool Buscar(ConjuntoEditable& conjunto, const std::string& texto, Valor& resultado) {
-    Abrir(conjunto, texto);
+bool Buscar(ConjuntoEditable& conjunto, const Sql& sentencia, Valor& resultado) {
+    Abrir(conjunto, sentencia);
     const bool hay = !conjunto.vacio();
     if (hay) resultado = conjunto.valor(0);
     conjunto.cerrar();
     return hay;
 }
 
-std::vector<int64_t> BuscarIds(ConjuntoEditable& conjunto, const std::string& texto) {
-    Abrir(conjunto, texto);
+std::vector<int64_t> BuscarIds(ConjuntoEditable& conjunto, const Sql& sentencia) {
+    Abrir(conjunto, sentencia);
     std::vector<int64_t> ids;
     for (conjunto.primero(); !conjunto.fin(); conjunto.siguiente())
         ids.push_back(conjunto.valor(0).comoEntero());

@@ -1,5 +1,5 @@
 // Small steps that every copy procedure takes on the sessions: a result set is always closed
-// and given its statement text before it is opened again.
+// and given its statement (text and values) before it is opened again.
 #pragma once
 
 #include <cstdint>
@@ -20,19 +20,19 @@ class ErrorLecturaOrigen : public ErrorBaseDatos {
     explicit ErrorLecturaOrigen(const ErrorBaseDatos& error) : ErrorBaseDatos(error) {}
 };
 
-void Abrir(ConjuntoEditable& conjunto, const std::string& texto);
+void Abrir(ConjuntoEditable& conjunto, const Sql& sentencia);
 // Reads the origin's rows; a failure raises ErrorLecturaOrigen, except a stop request's
 // cancellation and a lost connection, which end the run, and a data error, which stay as they
 // are.
-void Abrir(Consulta& consulta, const std::string& texto);
+void Abrir(Consulta& consulta, const Sql& sentencia);
 // Runs a statement on the target, committed on completion.
-void Ejecutar(ConjuntoEditable& conjunto, const std::string& texto);
-void Ejecutar(SentenciaDestino& sentencia, const std::string& texto);
+void Ejecutar(ConjuntoEditable& conjunto, const Sql& sentencia);
+void Ejecutar(SentenciaDestino& destino, const Sql& sentencia);
 
 // The first column of the first row of a look-up on the target, when there is a row.
-bool Buscar(ConjuntoEditable& conjunto, const std::string& texto, Valor& resultado);
+bool Buscar(ConjuntoEditable& conjunto, const Sql& sentencia, Valor& resultado);
 
 // The ids, first column, of every row of a look-up on the target.
-std::vector<int64_t> BuscarIds(ConjuntoEditable& conjunto, const std::string& texto);
+std::vector<int64_t> BuscarIds(ConjuntoEditable& conjunto, const Sql& sentencia);
 
 }  // namespace velmora

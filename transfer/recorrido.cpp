@@ -187,7 +187,7 @@ EntradaAuditoria MarcasDiario::entrada(int64_t id) {
     return e;
 }
 
-int ContarDiario(Consulta& consulta, const std::string& seleccion) {
+int ContarDiario(Consulta& consulta, const Sql& seleccion) {
     consulta.texto(diario::Conteo(seleccion));
     consulta.abrir();
     const int cantidad = int(consulta.valor(0).comoEntero());

@@ -110,7 +110,7 @@ struct Recorrido {
 ConteoRecorrido RecorrerDiario(Recorrido& r);
 
 // The journal's count, for the progress, from the text of its select, in the same snapshot.
-int ContarDiario(Consulta& consulta, const std::string& seleccion);
+int ContarDiario(Consulta& consulta, const Sql& seleccion);
 
 // The closing message: the run's text, then what happened (`copiadas` names the copied
 // entries: "Enviadas", "Recibidas"); the path of ERRORES.TXT when some failed.

@@ -65,26 +65,28 @@ struct Sentencias {
     static const DescriptorTipoDoc& tipo(int codigo) { return *BuscarTipoDoc(codigo); }
 
     // By the code text of a return's header.
-    static std::string porCodigo(int referido, const CodigoDocumento& cod) {
+    static Sql porCodigo(int referido, const CodigoDocumento& cod) {
         const DescriptorTipoDoc& t = tipo(referido);
-        return "select " + Minusculas(t.columnaId) + " from " + Minusculas(t.tablaEncabezado) +
-               " where pref_pre = " + Citar(cod.prefijo) + " AND " + t.columnaNumero + " = " +
-               Citar(cod.numero);
+        return {"select " + Minusculas(t.columnaId) + " from " + Minusculas(t.tablaEncabezado) +
+                    " where pref_pre = " + kTextoComparado + " AND " + t.columnaNumero + " = " +
+                    kTextoComparado,
+                {cod.prefijo, cod.numero}};
     }
     // By prefix and number, as detail rows and advances name their documents.
-    static std::string porPrefijoNumero(int referido, const std::string& prefijo,
-                                        const std::string& numero) {
+    static Sql porPrefijoNumero(int referido, const std::string& prefijo,
+                                const std::string& numero) {
         const DescriptorTipoDoc& t = tipo(referido);
-        return "select " + Minusculas(t.columnaId) + " from " + Minusculas(t.tablaEncabezado) +
-               " where pref_pre = " + Citar(prefijo) + " and " + Minusculas(t.columnaNumero) +
-               " = " + Citar(numero);
+        return {"select " + Minusculas(t.columnaId) + " from " + Minusculas(t.tablaEncabezado) +
+                    " where pref_pre = " + kTextoComparado + " and " + Minusculas(t.columnaNumero) +
+                    " = " + kTextoComparado,
+                {prefijo, numero}};
     }
     // The key of the referenced document in the origin.
-    static std::string llaveEnOrigen(int referido, const std::string& id) {
+    static Sql llaveEnOrigen(int referido, const std::string& id) {
         const DescriptorTipoDoc& t = tipo(referido);
-        return "select pref_pre, " + Minusculas(t.columnaNumero) + " from " +
-               Minusculas(t.tablaEncabezado) + " where " + Minusculas(t.columnaId) + " = " +
-               SinComillas(id);
+        return {"select pref_pre, " + Minusculas(t.columnaNumero) + " from " +
+                    Minusculas(t.tablaEncabezado) + " where " + Minusculas(t.columnaId) + " = ?",
+                {ValorLlano(id)}};
     }
 };
 

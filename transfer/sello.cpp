@@ -27,25 +27,25 @@ const char kDocumento[] = "DOCUMENTO";
 // The statements of the seal, on the transfer file's own CONFIGURACION and its tables.
 namespace sentencias {
 
-std::string Escribir(const std::string& categoria, const std::string& propiedad,
-                     const std::string& valor) {
-    return "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, "
-           "CONF_VALOR) VALUES ('ENVIO', " +
-           Citar(categoria) + ", " + Citar(propiedad) + ", " + Citar(valor) +
-           ") MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)";
+Sql Escribir(const std::string& categoria, const std::string& propiedad,
+             const std::string& valor) {
+    return {"UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, "
+            "CONF_VALOR) VALUES ('ENVIO', ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, "
+            "CONF_PROPIEDAD)",
+            {Valor(categoria), Valor(propiedad), Valor(valor)}};
 }
 
 // Many rows in one statement (one context each, so at most a couple of hundred): after the
 // seal's earlier rows are deleted, its rows are new.
-std::string Insertar(const std::vector<std::array<std::string, 3>>& filas) {
-    std::string texto =
-        "INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) ";
-    for (size_t i = 0; i < filas.size(); ++i)
-        texto += std::string(i ? " UNION ALL " : "") + "SELECT 'ENVIO', CAST(" +
-                 Citar(filas[i][0]) + " AS VARCHAR(30)), CAST(" + Citar(filas[i][1]) +
-                 " AS VARCHAR(60)), CAST(" + Citar(filas[i][2]) +
-                 " AS VARCHAR(255)) FROM RDB$DATABASE";
-    return texto;
+Sql Insertar(const std::vector<std::array<std::string, 3>>& filas) {
+    Sql s("INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) ");
+    for (size_t i = 0; i < filas.size(); ++i) {
+        s.texto += std::string(i ? " UNION ALL " : "") +
+                   "SELECT 'ENVIO', CAST(? AS VARCHAR(30)), CAST(? AS VARCHAR(60)), CAST(? AS "
+                   "VARCHAR(255)) FROM RDB$DATABASE";
+        for (const std::string& v : filas[i]) s.valores.push_back(Valor(v));
+    }
+    return s;
 }
 
 const char kBorrarSello[] =
@@ -101,14 +101,17 @@ std::string PorDocumento(const std::string& tabla, const std::string& columna) {
            " IS NOT NULL GROUP BY " + columna;
 }
 // One count per table of a document, in one statement: its shape is the same for every
-// document of a type, so it is prepared once.
-std::string ConteosDocumento(const std::vector<std::string>& tablas, const std::string& columna,
-                             const std::string& clave) {
-    std::string texto = "SELECT ";
-    for (size_t i = 0; i < tablas.size(); ++i)
-        texto += std::string(i ? ", " : "") + "(SELECT COUNT(*) FROM " + tablas[i] + " WHERE " +
-                 columna + " = " + clave + ")";
-    return texto + " FROM RDB$DATABASE";
+// document of a type, so it is prepared once. `marca`: how the key's value goes in.
+Sql ConteosDocumento(const std::vector<std::string>& tablas, const std::string& columna,
+                     const std::string& marca, const Valor& clave) {
+    Sql s("SELECT ");
+    for (size_t i = 0; i < tablas.size(); ++i) {
+        s.texto += std::string(i ? ", " : "") + "(SELECT COUNT(*) FROM " + tablas[i] + " WHERE " +
+                   columna + " = " + marca + ")";
+        s.valores.push_back(clave);
+    }
+    s.texto += " FROM RDB$DATABASE";
+    return s;
 }
 
 }  // namespace sentencias
@@ -341,12 +344,10 @@ struct LlaveDocumento {
     // The key's text as the seal keeps it: blanks of a fixed-length column dropped, and a
     // number written plainly, so that the journal's text and the column's value meet.
     std::string normal(const std::string& valor) const {
-        std::string t = SinBlancosFinales(valor);
-        if (numerica && SinComillas(t) == t && !t.empty()) {
-            try {
-                return std::to_string(std::stoll(t));
-            } catch (...) {
-            }
+        const std::string t = SinBlancosFinales(valor);
+        if (numerica) {
+            const Valor llano = ValorLlano(t);
+            if (llano.clase() == Valor::Clase::Entero) return std::to_string(llano.comoEntero());
         }
         return t;
     }
@@ -654,8 +655,11 @@ std::string ComprobarDocumento(Consulta& consulta, const Sello& sello, const Ent
     if (!t) return {};
     const LlaveDocumento llave(*t);
     const std::string valor = ValorDeEntrada(*t, e);
-    const std::string clave = llave.numerica ? SinComillas(valor) : Citar(valor);
-    consulta.texto(sentencias::ConteosDocumento(llave.tablas, llave.columna, clave));
+    consulta.texto(llave.numerica
+                       ? sentencias::ConteosDocumento(llave.tablas, llave.columna, "?",
+                                                      ValorLlano(valor))
+                       : sentencias::ConteosDocumento(llave.tablas, llave.columna,
+                                                      kTextoComparado, Valor(valor)));
     consulta.abrir();
     std::vector<int64_t> halladas;
     for (size_t i = 0; i < llave.tablas.size(); ++i)

@@ -103,7 +103,7 @@ void EjecutarSql(const std::string& ubicacion, const std::vector<std::string>& s
     sesion.desconectar();
 }
 
-std::vector<std::vector<Valor>> Consultar(const std::string& ubicacion, const std::string& texto) {
+std::vector<std::vector<Valor>> Consultar(const std::string& ubicacion, const Sql& sentencia) {
     SesionOrigen sesion("prueba");
     sesion.ubicacion(ubicacion);
     sesion.usuario(kAdministrador);
@@ -111,7 +111,7 @@ std::vector<std::vector<Valor>> Consultar(const std::string& ubicacion, const st
     sesion.conectar();
     Transaccion tr(sesion, "tr");
     Consulta q(tr, "q");
-    q.texto(texto);
+    q.texto(sentencia);
     q.abrir();
     std::vector<std::vector<Valor>> filas;
     for (q.primero(); !q.fin(); q.siguiente()) {

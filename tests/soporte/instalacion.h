@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "basedatos/sql.h"
 #include "basedatos/valor.h"
 
 namespace velmora::prueba {
@@ -69,7 +70,7 @@ class Instalacion {
 void EjecutarSql(const std::string& ubicacion, const std::vector<std::string>& sentencias);
 
 // All rows of a select, read by the owner in a transaction of its own.
-std::vector<std::vector<Valor>> Consultar(const std::string& ubicacion, const std::string& texto);
+std::vector<std::vector<Valor>> Consultar(const std::string& ubicacion, const Sql& sentencia);
 
 // Reads a file whole, as bytes.
 std::string LeerArchivo(const std::string& ruta);

@@ -11,12 +11,13 @@ std::vector<Columna> Columnas(const std::string& ubicacion, const std::string& t
     std::vector<Columna> r;
     for (const auto& f :
          Consultar(ubicacion,
-                   "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
-                   "COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0), "
-                   "IIF(RF.RDB$DEFAULT_SOURCE IS NULL AND F.RDB$DEFAULT_SOURCE IS NULL, 0, 1) "
-                   "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
-                   "RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = '" +
-                       tabla + "' ORDER BY RF.RDB$FIELD_POSITION")) {
+                   {"SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
+                    "COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0), "
+                    "IIF(RF.RDB$DEFAULT_SOURCE IS NULL AND F.RDB$DEFAULT_SOURCE IS NULL, 0, 1) "
+                    "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+                    "RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = ? ORDER BY "
+                    "RF.RDB$FIELD_POSITION",
+                    {tabla}})) {
         const int64_t tipo = f[1].comoEntero();
         r.push_back({f[0].comoTexto(), tipo == 7 || tipo == 8 || tipo == 16,
                      f[2].comoEntero() == 1 && f[3].comoEntero() == 0});
