@@ -569,8 +569,9 @@ void Historial::terminar(FinCorrida fin, const std::string& motivo, int visitada
 }
 
 // The writer's loop: it opens the file when there is something to write, writes all that
-// was handed over since, commits, and keeps the file open for what follows within
-// kAbiertoMaximo of the open. The run's row goes first, at once.
+// was handed over since, and keeps the file open for what follows within kAbiertoMaximo of
+// the open; it commits when it closes the file (a process killed meanwhile loses that half
+// second of entries, never the run's row). The run's row goes first, committed at once.
 void Historial::escritor() {
     // SIGINT and SIGTERM are the run's to take, never this thread's (see SinSenales).
     sigset_t senales;
@@ -594,6 +595,7 @@ void Historial::escritor() {
                 if (h) {
                     if (!aviso_.wait_until(l, abierto + kAbiertoMaximo, hayQue)) {
                         l.unlock();
+                        h->confirmar();
                         h.reset();
                         cerrado = Cronometro::now();
                         continue;
@@ -635,9 +637,13 @@ void Historial::escritor() {
                 lote.fin->id = id_;
                 h->ejecutar(sql::TerminarCorrida(*lote.fin));
             }
-            h->confirmar();
-            if (lote.fin || lote.parar) return;
+            // One commit an open: a commit waits for the disk, as the run's own do.
+            if (lote.fin || lote.parar) {
+                h->confirmar();
+                return;
+            }
             if (Cronometro::now() - abierto >= kAbiertoMaximo) {
+                h->confirmar();
                 h.reset();
                 cerrado = Cronometro::now();
             }
