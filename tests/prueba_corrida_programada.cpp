@@ -659,7 +659,9 @@ class Senales : public Programada, public ::testing::WithParamInterface<CasoSena
 // both cores), with 128 + the signal's number and the summary as the last line; the entries
 // that arrived are whole and marked, and the next run sends the rest.
 TEST_P(Senales, DetienenLaCorridaEntreEntradasConElResumen) {
-    constexpr int kFacturas = 400;
+    // Enough for the signal to fall in the middle of the run however fast an embedded run is
+    // and however late this process, on a loaded machine, is to see its 20th entry.
+    constexpr int kFacturas = 1500;
     facturas(kFacturas, 3);
     const auto a = argumentos({"--instalacion", e.instalacion.raiz(), "--en-linea"});
     auto envio = iniciar(a, entorno());
