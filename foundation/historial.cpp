@@ -30,11 +30,10 @@ using Cronometro = std::chrono::steady_clock;
 // moment: an open that finds it held tries again, this long at most.
 constexpr auto kEsperaArchivo = std::chrono::seconds(5);
 constexpr auto kPausaReintento = std::chrono::milliseconds(20);
-// The writer keeps the file open for the writes that follow each other this long at most,
-// then closes it and leaves it to other processes at least the pause after (a reader or
-// another run trying again every kPausaReintento): a fast run opens it about once.
-constexpr auto kAbiertoMaximo = std::chrono::milliseconds(500);
-constexpr auto kCedido = std::chrono::milliseconds(100);
+// An open, a write and a close cost about as much as a group of a fast run takes over a
+// link to a server: the entries of several groups go in one write, at most this far apart
+// (the end of the run writes whatever is held).
+constexpr auto kEspacioEscrituras = std::chrono::seconds(1);
 constexpr unsigned kTamanoPagina = 8192;
 // The embedded engine checks no password; the history's tables are this user's.
 constexpr char kUsuario[] = "SYSDBA";
@@ -457,30 +456,27 @@ Historial::Historial(std::string instalacion, std::function<void(const std::stri
                      int dias)
     : instalacion_(std::move(instalacion)), avisar_(std::move(avisar)), dias_(dias) {}
 
-Historial::~Historial() {
-    if (!hilo_.joinable()) return;
-    {
-        std::lock_guard<std::mutex> l(mutex_);
-        pendiente_.parar = true;
-    }
-    aviso_.notify_one();
-    hilo_.join();
-}
-
-void Historial::decirFalla() {
-    std::string falla;
-    {
-        std::lock_guard<std::mutex> l(mutex_);
-        falla = std::exchange(falla_, std::string());
-    }
-    if (falla.empty() || !avisar_) return;
+template <class F>
+void Historial::intentar(F&& trabajo) noexcept {
+    if (fallido_) return;
     try {
-        avisar_("No se pudo escribir el historial " +
-                AWindows1252(RutaLocal(ArchivoHistorial(instalacion_))) +
-                ": el proceso contin\xFA"
-                "a, pero el historial de esta corrida quedar\xE1 incompleto. " +
-                falla);
+        trabajo();
+        return;
+    } catch (const std::exception& error) {
+        fallido_ = true;
+        retenidas_.clear();
+        try {
+            if (avisar_)
+                avisar_("No se pudo escribir el historial " +
+                        AWindows1252(RutaLocal(ArchivoHistorial(instalacion_))) +
+                        ": el proceso contin\xFA"
+                        "a, pero el historial de esta corrida quedar\xE1 incompleto. " +
+                        error.what());
+        } catch (...) {
+        }
     } catch (...) {
+        fallido_ = true;
+        retenidas_.clear();
     }
 }
 
@@ -490,25 +486,11 @@ void Historial::empezar(CorridaHistorial corrida) {
     corrida_.inicio = Ahora();
     corrida_.estado = FinCorrida::EnCurso;
     empezado_ = true;
-    try {
-        hilo_ = std::thread([this] { escritor(); });
-    } catch (const std::exception& error) {
-        fallido_ = true;
-        falla_ = error.what();
-        decirFalla();
-    }
-}
-
-void Historial::esperarComienzo() {
-    if (hilo_.joinable()) {
-        std::unique_lock<std::mutex> l(mutex_);
-        comenzada_.wait(l, [&] { return id_ != 0 || fallido_; });
-    }
-    decirFalla();
+    // The run's row at once, "en curso" until its end: a run that is killed stays there.
+    escribir(false);
 }
 
 void Historial::anotar(EntradaHistorial entrada) {
-    decirFalla();
     if (!activo()) return;
     retenidas_.push_back({std::move(entrada), ++orden_, false});
 }
@@ -531,21 +513,14 @@ void Historial::corregir(const EntradaHistorial& entrada) {
 }
 
 void Historial::grupoHecho() {
-    decirFalla();
     if (!activo() || retenidas_.empty()) return;
-    {
-        std::lock_guard<std::mutex> l(mutex_);
-        for (Retenida& r : retenidas_) pendiente_.entradas.push_back(std::move(r));
-    }
-    retenidas_.clear();
-    aviso_.notify_one();
+    if (Cronometro::now() - ultimaEscritura_ < kEspacioEscrituras) return;
+    escribir(false);
 }
 
 void Historial::terminar(FinCorrida fin, const std::string& motivo, int visitadas, int copiadas,
                          int fallidas, int noSeleccionadas, int omitidas) {
-    if (!empezado_) return;
-    // Written once: a later call (an error after the end) changes nothing.
-    empezado_ = false;
+    if (!activo()) return;
     corrida_.fin = Ahora();
     corrida_.estado = fin;
     corrida_.motivo = motivo;
@@ -554,110 +529,38 @@ void Historial::terminar(FinCorrida fin, const std::string& motivo, int visitada
     corrida_.fallidas = fallidas;
     corrida_.noSeleccionadas = noSeleccionadas;
     corrida_.omitidas = omitidas;
-    if (hilo_.joinable()) {
-        {
-            std::lock_guard<std::mutex> l(mutex_);
-            for (Retenida& r : retenidas_) pendiente_.entradas.push_back(std::move(r));
-            pendiente_.fin = corrida_;
-        }
-        retenidas_.clear();
-        aviso_.notify_one();
-        hilo_.join();
-    }
-    corrida_.id = id_;
-    decirFalla();
+    escribir(true);
+    // Written once: a later call (an error after the end) changes nothing.
+    empezado_ = false;
 }
 
-// The writer's loop: it opens the file when there is something to write, writes all that
-// was handed over since, and keeps the file open for what follows within kAbiertoMaximo of
-// the open; it commits when it closes the file (a process killed meanwhile loses that half
-// second of entries, never the run's row). The run's row goes first, committed at once.
-void Historial::escritor() {
-    // SIGINT and SIGTERM are the run's to take, never this thread's (see SinSenales).
-    sigset_t senales;
-    sigemptyset(&senales);
-    sigaddset(&senales, SIGINT);
-    sigaddset(&senales, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &senales, nullptr);
-    std::optional<Abierto> h;
-    Cronometro::time_point abierto, cerrado = Cronometro::now() - kCedido;
-    const CorridaHistorial inicial = corrida_;
-    try {
-        while (true) {
-            Pendiente lote;
-            {
-                std::unique_lock<std::mutex> l(mutex_);
-                auto hayQue = [&] {
-                    return id_ == 0 || !pendiente_.entradas.empty() || pendiente_.fin ||
-                           pendiente_.parar;
-                };
-                auto terminando = [&] { return pendiente_.fin || pendiente_.parar; };
-                if (h) {
-                    if (!aviso_.wait_until(l, abierto + kAbiertoMaximo, hayQue)) {
-                        l.unlock();
-                        h->confirmar();
-                        h.reset();
-                        cerrado = Cronometro::now();
-                        continue;
-                    }
-                } else {
-                    aviso_.wait(l, hayQue);
-                    // Just closed: left to the others a moment, unless the run ends.
-                    aviso_.wait_until(l, cerrado + kCedido, terminando);
-                }
-                lote = std::move(pendiente_);
-                pendiente_ = Pendiente();
-            }
-            if (!h) {
-                h.emplace();
-                h->abrir(instalacion_, true);
-                abierto = Cronometro::now();
-            }
-            // The run's own row goes first, "en curso" until its end.
-            if (id_ == 0) {
-                h->exigirTablas();
-                const QDateTime limite = QDateTime::currentDateTime().addDays(-dias_);
-                h->ejecutar(sql::Borrar(limite.toString("yyyy-MM-dd HH:mm:ss").toStdString()));
-                CorridaHistorial fila = inicial;
-                fila.id = h->valor(sql::kSiguienteId).comoEntero();
-                h->ejecutar(sql::InsertarCorrida(fila));
-                h->confirmar();
-                {
-                    std::lock_guard<std::mutex> l(mutex_);
-                    id_ = fila.id;
-                }
-                comenzada_.notify_all();
-            }
-            for (Retenida& r : lote.entradas) {
-                r.entrada.corrida = id_;
-                h->ejecutar(r.correccion ? sql::CorregirEntrada(r.entrada)
-                                         : sql::InsertarEntrada(r.entrada, r.orden));
-            }
-            if (lote.fin) {
-                lote.fin->id = id_;
-                h->ejecutar(sql::TerminarCorrida(*lote.fin));
-            }
-            // One commit an open: a commit waits for the disk, as the run's own do.
-            if (lote.fin || lote.parar) {
-                h->confirmar();
-                return;
-            }
-            if (Cronometro::now() - abierto >= kAbiertoMaximo) {
-                h->confirmar();
-                h.reset();
-                cerrado = Cronometro::now();
-            }
+// One write: an open of the file, the run's row where it is not written yet, what is held,
+// the run's end when it has ended, one commit and the close.
+void Historial::escribir(bool final) {
+    if (!activo()) return;
+    intentar([&] {
+        Abierto h;
+        h.abrir(instalacion_, true);
+        if (corrida_.id == 0) {
+            h.exigirTablas();
+            const QDateTime limite = QDateTime::currentDateTime().addDays(-dias_);
+            h.ejecutar(sql::Borrar(limite.toString("yyyy-MM-dd HH:mm:ss").toStdString()));
+            CorridaHistorial fila = corrida_;
+            fila.id = h.valor(sql::kSiguienteId).comoEntero();
+            fila.estado = FinCorrida::EnCurso;
+            h.ejecutar(sql::InsertarCorrida(fila));
+            corrida_.id = fila.id;
         }
-    } catch (const std::exception& error) {
-        std::lock_guard<std::mutex> l(mutex_);
-        falla_ = error.what();
-        fallido_ = true;
-    } catch (...) {
-        std::lock_guard<std::mutex> l(mutex_);
-        falla_ = "error desconocido";
-        fallido_ = true;
-    }
-    comenzada_.notify_all();
+        for (Retenida& r : retenidas_) {
+            r.entrada.corrida = corrida_.id;
+            h.ejecutar(r.correccion ? sql::CorregirEntrada(r.entrada)
+                                    : sql::InsertarEntrada(r.entrada, r.orden));
+        }
+        if (final) h.ejecutar(sql::TerminarCorrida(corrida_));
+        h.confirmar();
+        retenidas_.clear();
+    });
+    ultimaEscritura_ = Cronometro::now();
 }
 
 bool CrearHistorial(const std::string& instalacion) noexcept {

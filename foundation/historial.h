@@ -9,14 +9,11 @@
 // tries again for a few seconds. Texts are Windows-1252 bytes, as everywhere in the core.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace velmora {
@@ -75,46 +72,37 @@ struct EntradaDocumento {
     CorridaHistorial corrida;
 };
 
-// The history of one run as it writes it. A writer thread of the run's own writes what the
-// run hands it, while the run goes on: an open of the file, its first statements and a
-// commit cost as much as a group of a fast run takes, and the run does not wait for them
-// but at its end. The writer opens the file for a short while at a time (see the .cpp) and
-// closes it, so that other processes get it in between. The first write that fails is said
-// once through `avisar`, on the run's thread (the run goes on without its history from then
-// on). Never throws.
+// The history of one run as it writes it, on the run's thread. Every write opens the file,
+// writes and closes it; the first write that fails is said once through `avisar` (the run
+// goes on without its history from then on). Never throws.
 class Historial {
   public:
     // `instalacion`: the installation folder; `dias`: runs that started longer ago are
     // deleted, with their entries, when this run starts.
     Historial(std::string instalacion, std::function<void(const std::string&)> avisar, int dias);
-    // Writes what was handed over, and waits for the writer.
-    ~Historial();
     Historial(const Historial&) = delete;
     Historial& operator=(const Historial&) = delete;
 
-    // The run begins now (its `inicio`). The writer starts at once: it creates the file
-    // where it is missing, deletes the runs past their time and writes the run as "en
-    // curso"; the run's id is known once the run has ended (`id`).
+    // The run begins now (its `inicio`), and is written at once: the file is created where
+    // it is missing, the runs past their time are deleted and the run is written as "en
+    // curso"; its id is the corrida's from then on.
     void empezar(CorridaHistorial corrida);
-    int64_t id() const { return id_; }
+    int64_t id() const { return corrida_.id; }
     const CorridaHistorial& corrida() const { return corrida_; }
-    // Waits until the writer has written the run's row (or failed): the run calls it before
-    // its first entry, so that the history knows of a run before its destination does.
-    void esperarComienzo();
 
-    // An entry visited, held until its group is done.
+    // An entry visited, held until the next write.
     void anotar(EntradaHistorial entrada);
     // The held entry of that journal id, null when none is held.
     EntradaHistorial* anotada(int64_t idDiario);
-    // What became of an entry after all: the held one is replaced, one handed over already
-    // is updated (its outcome, destination id and reason).
+    // What became of an entry after all: the held one is replaced, one written already is
+    // updated (its outcome, destination id and reason) with the next write.
     void corregir(const EntradaHistorial& entrada);
-    // The held entries of a group that is committed (and marked): handed to the writer.
+    // The held entries of a group that is committed (and marked): written now, or with a
+    // later group when writes are spaced out (see the .cpp).
     void grupoHecho();
 
     void sello(const SelloHistorial& sello) { corrida_.sello = sello; }
-    // Hands over what is held, then the run's end, its counts and its reason, and waits
-    // until the writer has written them.
+    // Writes what is held, then the run's end, its counts and its reason.
     void terminar(FinCorrida fin, const std::string& motivo, int visitadas, int copiadas,
                   int fallidas, int noSeleccionadas, int omitidas);
 
@@ -123,37 +111,25 @@ class Historial {
     bool activo() const { return empezado_ && !fallido_; }
 
   private:
-    struct Retenida {
-        EntradaHistorial entrada;
-        int orden = 0;            // the order visited in the run
-        bool correccion = false;  // of an entry handed over already
-    };
-    // What the writer has to write; under `mutex_`.
-    struct Pendiente {
-        std::vector<Retenida> entradas;
-        std::optional<CorridaHistorial> fin;  // the run's end, when it has ended
-        bool parar = false;                   // the run goes away without an end
-    };
-    void escritor();
-    // Says the writer's failure, once, on the run's thread.
-    void decirFalla();
+    // What is held; `final`: and the run's end.
+    void escribir(bool final);
+    template <class F>
+    void intentar(F&& trabajo) noexcept;
 
     std::string instalacion_;
     std::function<void(const std::string&)> avisar_;
     int dias_;
     CorridaHistorial corrida_;
+    struct Retenida {
+        EntradaHistorial entrada;
+        int orden = 0;            // the order visited in the run
+        bool correccion = false;  // of an entry written already
+    };
     std::vector<Retenida> retenidas_;
     int orden_ = 0;
+    std::chrono::steady_clock::time_point ultimaEscritura_;
+    bool fallido_ = false;
     bool empezado_ = false;
-
-    std::mutex mutex_;
-    std::condition_variable aviso_;
-    std::condition_variable comenzada_;  // the run's row is written, or the writer failed
-    Pendiente pendiente_;
-    std::string falla_;  // the writer's failure, not said yet
-    std::atomic<bool> fallido_{false};
-    std::atomic<int64_t> id_{0};
-    std::thread hilo_;
 };
 
 // Lays out the history where it is missing, as a run's start would. False when it cannot.

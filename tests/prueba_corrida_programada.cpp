@@ -659,15 +659,16 @@ class Senales : public Programada, public ::testing::WithParamInterface<CasoSena
 // both cores), with 128 + the signal's number and the summary as the last line; the entries
 // that arrived are whole and marked, and the next run sends the rest.
 TEST_P(Senales, DetienenLaCorridaEntreEntradasConElResumen) {
-    // Enough for the signal to fall in the middle of the run however fast an embedded run is
-    // and however late this process, on a loaded machine, is to see its 20th entry.
-    constexpr int kFacturas = 1500;
+    constexpr int kFacturas = 400;
     facturas(kFacturas, 3);
     const auto a = argumentos({"--instalacion", e.instalacion.raiz(), "--en-linea"});
-    auto envio = iniciar(a, entorno());
+    // The run waits a second after its 20th entry: the signal falls between entries however
+    // fast an embedded run is and however late this process, on a loaded machine, is to see
+    // it there.
+    auto envio = iniciar(a, entorno({{"VELMORA_PRUEBAS_PAUSA", "entrada:20"}}));
     ASSERT_TRUE(prueba::EsperarLinea(
-        *envio, e.instalacion.ruta("ENVIO.TXT"), 0,
-        [](const std::string& l) { return l.find(",20,31,") != l.npos; }, 60s))
+        *envio, salidas() + "/stderr.txt", 0,
+        [](const std::string& l) { return l.rfind("pausa: ", 0) == 0; }, 60s))
         << envio->errores();
 
     const auto enviada = std::chrono::steady_clock::now();

@@ -23,10 +23,8 @@ class HistorialDeCorrida {
                        BitacorasCorrida& bitacoras, const std::string& programa,
                        const std::string& opcionesPropias);
 
-    // For the loop, once the run's row is written (the history knows of the run before its
-    // first entry); null when the run keeps no history.
+    // For the loop; null when the run keeps no history.
     Historial* historial() {
-        if (historial_) historial_->esperarComienzo();
         return historial_ && historial_->activo() ? historial_.get() : nullptr;
     }
     // What the run knows of the seal of the transfer file it writes or reads, written with
