@@ -428,16 +428,11 @@ std::map<std::string, int64_t> LeerFilas(const std::string& texto) {
     return filas;
 }
 
-// Runs the writes of a mark and commits them, or leaves nothing of them.
+// Runs `trabajo` in the file's transaction and commits it, or leaves nothing of it.
 template <class F>
-void Escribir(Transaccion& archivo, F&& escrituras) {
+void Confirmado(Transaccion& archivo, F&& trabajo) {
     try {
-        Consulta q(archivo, "QSello");
-        escrituras([&](const std::string& categoria, const std::string& propiedad,
-                       const std::string& valor) {
-            q.texto(sentencias::Escribir(categoria, propiedad, valor));
-            q.ejecutar();
-        });
+        trabajo();
         archivo.confirmar();
     } catch (...) {
         try {
@@ -446,6 +441,19 @@ void Escribir(Transaccion& archivo, F&& escrituras) {
         }
         throw;
     }
+}
+
+// Runs the writes of a mark and commits them, or leaves nothing of them.
+template <class F>
+void Escribir(Transaccion& archivo, F&& escrituras) {
+    Confirmado(archivo, [&] {
+        Consulta q(archivo, "QSello");
+        escrituras([&](const std::string& categoria, const std::string& propiedad,
+                       const std::string& valor) {
+            q.texto(sentencias::Escribir(categoria, propiedad, valor));
+            q.ejecutar();
+        });
+    });
 }
 
 }  // namespace
@@ -530,7 +538,7 @@ void Sellar(Transaccion& archivo, Termino termino) {
     filas.push_back({kSello, "ENTRADAS", std::to_string(s.entradas)});
     filas.push_back({kSello, "TERMINO", TextoTermino(termino)});
     filas.push_back({kSello, "FIN", Ahora()});
-    try {
+    Confirmado(archivo, [&] {
         Consulta q(archivo, "QSello");
         q.texto(sentencias::kBorrarSello);
         q.ejecutar();
@@ -541,14 +549,7 @@ void Sellar(Transaccion& archivo, Termino termino) {
                  filas.begin() + long(std::min(filas.size(), i + kPorSentencia))}));
             q.ejecutar();
         }
-        archivo.confirmar();
-    } catch (...) {
-        try {
-            archivo.deshacer();
-        } catch (...) {
-        }
-        throw;
-    }
+    });
 }
 
 Lectura Leer(Transaccion& archivo) {
