@@ -1136,7 +1136,10 @@ TEST_F(Programada, UnaSenalEnCualquierMomentoTerminaProntoConEntradasEnteras) {
                                                 std::to_string(kFacturas) +
                                                     " entradas: " + std::to_string(kFacturas) +
                                                     " enviadas, 0 fallidas, 0 no seleccionadas";
-        if (!alSalir) {
+        // Ended by the signal itself only where it came before the program took the signals,
+        // in its first milliseconds: nothing written then.
+        const bool antesDeTomarlas = estado == -senal && envio->errores().empty();
+        if (!alSalir && !antesDeTomarlas) {
             EXPECT_EQ(estado, 128 + senal) << envio->errores();
         }
         const Filas enviadas = Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS");
