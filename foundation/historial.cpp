@@ -231,11 +231,6 @@ bool Retenido(const ErrorBaseDatos& error) {
            error.mensaje().find("\"lock\" operation") != std::string::npos;
 }
 
-std::mutex& Creacion() {
-    static std::mutex creacion;
-    return creacion;
-}
-
 // One open of the history: the session, one transaction and its statement. What is not
 // committed is rolled back when it goes.
 class Abierto {
@@ -251,8 +246,6 @@ class Abierto {
         // Always in this process: a held file must not send the client on to a server.
         sesion_.configuracion("Providers=Engine12");
         sesion_.pausasDePrueba("historial_conexion", "historial_liberacion");
-        // A run's writer may be creating the file in this process while the run reads it.
-        std::lock_guard<std::mutex> creando(Creacion());
         const auto limite = Cronometro::now() + kEsperaArchivo;
         while (true) {
             const bool existe = ::access(ruta.constData(), F_OK) == 0;

@@ -90,6 +90,20 @@ size_t Lineas(const std::string& texto) {
 
 // An installation whose general database lists both companies and the user, as a real one
 // does; the run is started with the given options and the four server and company arguments.
+// The real program, started as a scheduler would: no display, nothing in its environment but
+// the settings folder and the credentials.
+Salida EjecutarPrograma(const std::vector<std::string>& argumentos, const Entorno& entorno,
+                        const std::string& carpeta,
+                        const std::string& programa = VELMORA_ENVIO_PROGRAMA) {
+    prueba::Proceso proceso(programa, argumentos, entorno, carpeta);
+    Salida s;
+    s.estado = proceso.esperar();
+    s.salida = proceso.salida();
+    s.errores = proceso.errores();
+    SepararCredenciales(s);
+    return s;
+}
+
 class Desatendido : public ::testing::Test {
   protected:
     Desatendido() {
@@ -100,6 +114,22 @@ class Desatendido : public ::testing::Test {
     }
 
     std::string servidor() const { return e.instalacion.servidor(Acceso::Servidor); }
+
+    // The real programs' environment: the installation's settings and the credentials.
+    Entorno EntornoDelPrograma() const {
+        return {{"XDG_CONFIG_DIRS", e.instalacion.ruta("xdg")},
+                {"ISC_USER", "PRUEBA"},
+                {"ISC_PASSWORD", prueba::kClave}};
+    }
+
+    // One invoice of 001, sent offline by the real program: the transfer file for 002.
+    Salida ArchivoConUnaFactura(const Entorno& entorno) {
+        auto sql = Factura(7, "FV", "000123", 2);
+        sql.push_back(Auditoria(1, 31, 7, "I", "FV000123"));
+        EjecutarSql(e.origen(), sql);
+        return EjecutarPrograma(argumentos({"--desatendido", "--fuera-de-linea"}), entorno,
+                                e.instalacion.raiz());
+    }
 
     std::vector<std::string> argumentos(std::vector<std::string> opciones,
                                         const std::string& destino = "002") const {
@@ -595,27 +625,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"ISC_USER", "PRUEBA"}}}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
-// The real program, started as a scheduler would: no display, nothing in its environment but
-// the settings folder and the credentials.
-Salida EjecutarPrograma(const std::vector<std::string>& argumentos, const Entorno& entorno,
-                        const std::string& carpeta,
-                        const std::string& programa = VELMORA_ENVIO_PROGRAMA) {
-    prueba::Proceso proceso(programa, argumentos, entorno, carpeta);
-    Salida s;
-    s.estado = proceso.esperar();
-    s.salida = proceso.salida();
-    s.errores = proceso.errores();
-    SepararCredenciales(s);
-    return s;
-}
-
 TEST_F(Desatendido, ElProgramaPreparaElArchivoSinPantallaYTerminaConEstado0) {
     auto sql = Factura(7, "FV", "000123", 1);
     sql.push_back(Auditoria(1, 31, 7, "I", "FV000123"));
     EjecutarSql(e.origen(), sql);
-    const Entorno entorno{{"XDG_CONFIG_DIRS", e.instalacion.ruta("xdg")},
-                          {"ISC_USER", "PRUEBA"},
-                          {"ISC_PASSWORD", prueba::kClave}};
+    const Entorno entorno = EntornoDelPrograma();
 
     Salida s = EjecutarPrograma(argumentos({"--desatendido", "--fuera-de-linea"}), entorno,
                                 e.instalacion.raiz());
@@ -633,9 +647,7 @@ TEST_F(Desatendido, LosDosProgramasEnvianYRecibenSinPantalla) {
     auto sql = Factura(7, "FV", "000123", 1);
     sql.push_back(Auditoria(1, 31, 7, "I", "FV000123"));
     EjecutarSql(e.origen(), sql);
-    const Entorno entorno{{"XDG_CONFIG_DIRS", e.instalacion.ruta("xdg")},
-                          {"ISC_USER", "PRUEBA"},
-                          {"ISC_PASSWORD", prueba::kClave}};
+    const Entorno entorno = EntornoDelPrograma();
     ASSERT_EQ(EjecutarPrograma(argumentos({"--desatendido"}), entorno, e.instalacion.raiz()).estado,
               0);
 
@@ -656,9 +668,7 @@ TEST_F(Desatendido, ElProgramaEncuentraUnaInstalacionConAcentosEnSuRuta) {
     EjecutarSql(e.origen(), sql);
     const std::string conAcento = e.instalacion.ruta("Año");
     std::filesystem::create_directory_symlink(e.instalacion.raiz(), conAcento);
-    const Entorno entorno{{"XDG_CONFIG_DIRS", e.instalacion.ruta("xdg")},
-                          {"ISC_USER", "PRUEBA"},
-                          {"ISC_PASSWORD", prueba::kClave}};
+    const Entorno entorno = EntornoDelPrograma();
     const std::string servidor = prueba::ServidorPruebas() + ":" + conAcento;
 
     Salida s = EjecutarPrograma({"--desatendido", "--en-linea", servidor, "001", servidor, "002"},
@@ -704,16 +714,8 @@ TEST_F(Desatendido, LaRecepcionAplicaElArchivoQueElEnvioPreparo) {
 // The file sealed for 002, received into 001 (as where two installations number their
 // companies differently): refused, exit 2, unless --otra-compania says to receive it anyway.
 TEST_F(Desatendido, UnArchivoParaOtraCompaniaSeRecibeSoloConOtraCompania) {
-    auto sql = Factura(7, "FV", "000123", 2);
-    sql.push_back(Auditoria(1, 31, 7, "I", "FV000123"));
-    EjecutarSql(e.origen(), sql);
-    const Entorno entorno{{"XDG_CONFIG_DIRS", e.instalacion.ruta("xdg")},
-                          {"ISC_USER", "PRUEBA"},
-                          {"ISC_PASSWORD", prueba::kClave}};
-    ASSERT_EQ(EjecutarPrograma(argumentos({"--desatendido", "--fuera-de-linea"}), entorno,
-                               e.instalacion.raiz())
-                  .estado,
-              0);
+    const Entorno entorno = EntornoDelPrograma();
+    ASSERT_EQ(ArchivoConUnaFactura(entorno).estado, 0);
     EjecutarSql(e.origen(), {"DELETE FROM FACTURAS_DETALLE", "DELETE FROM FACTURAS"});
     const std::string otra = "El archivo de envío es para la compañía 002, no para la 001.";
 
@@ -738,16 +740,8 @@ TEST_F(Desatendido, UnArchivoParaOtraCompaniaSeRecibeSoloConOtraCompania) {
 // A file that this installation received into 002 already: received again only with
 // --recibir-de-nuevo; without it, refused with exit 2 and nothing changed.
 TEST_F(Desatendido, UnArchivoRecibidoSeRecibeOtraVezSoloConRecibirDeNuevo) {
-    auto sql = Factura(7, "FV", "000123", 2);
-    sql.push_back(Auditoria(1, 31, 7, "I", "FV000123"));
-    EjecutarSql(e.origen(), sql);
-    const Entorno entorno{{"XDG_CONFIG_DIRS", e.instalacion.ruta("xdg")},
-                          {"ISC_USER", "PRUEBA"},
-                          {"ISC_PASSWORD", prueba::kClave}};
-    ASSERT_EQ(EjecutarPrograma(argumentos({"--desatendido", "--fuera-de-linea"}), entorno,
-                               e.instalacion.raiz())
-                  .estado,
-              0);
+    const Entorno entorno = EntornoDelPrograma();
+    ASSERT_EQ(ArchivoConUnaFactura(entorno).estado, 0);
     const std::vector<std::string> recibir = {"--desatendido", "--reemplazar", servidor(), "002",
                                               servidor(), "002"};
     ASSERT_EQ(EjecutarPrograma(recibir, entorno, e.instalacion.raiz(), VELMORA_RECEPCION_PROGRAMA)

@@ -67,13 +67,18 @@ class ValoresLigados : public ::testing::TestWithParam<Acceso> {
         sesion_.conectar();
     }
 
-    // The rows that a select with its values gives, read through an origin-style query.
-    std::vector<std::vector<Valor>> Leer(const Sql& sentencia) {
-        SesionOrigen origen("DbCia");
+    // An origin-style session on the test's database.
+    void conectar(SesionOrigen& origen) const {
         origen.ubicacion(ubicacion_);
         origen.usuario(prueba::kUsuario);
         origen.clave(prueba::kClave);
         origen.conectar();
+    }
+
+    // The rows that a select with its values gives, read through an origin-style query.
+    std::vector<std::vector<Valor>> Leer(const Sql& sentencia) {
+        SesionOrigen origen("DbCia");
+        conectar(origen);
         Transaccion t(origen, "Tr");
         Consulta q(t, "QCopia");
         q.texto(sentencia);
@@ -175,10 +180,7 @@ TEST_P(ValoresLigados, OtraCantidadDeValoresQueDeMarcasEsUnErrorClaro) {
               "The statement has 2 parameters and was given 3 values: " + dos);
 
     SesionOrigen origen("DbCia");
-    origen.ubicacion(ubicacion_);
-    origen.usuario(prueba::kUsuario);
-    origen.clave(prueba::kClave);
-    origen.conectar();
+    conectar(origen);
     Transaccion t(origen, "Tr");
     Consulta q(t, "QAuditor");
     q.texto(dos, {1});
