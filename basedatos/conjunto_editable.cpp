@@ -19,15 +19,6 @@ using namespace Firebird;
 
 namespace {
 
-std::string Identificador(const std::string& nombre) {
-    std::string r = "\"";
-    for (char c : nombre) {
-        r += c;
-        if (c == '"') r += '"';
-    }
-    return r + "\"";
-}
-
 // The savepoint of an apply inside a group's transaction.
 const std::string kPuntoAplicar = "SAVEPOINT APLICAR";
 const std::string kVolverAlPunto = "ROLLBACK TO SAVEPOINT APLICAR";
@@ -370,6 +361,11 @@ void ConjuntoEditable::aplicarCambio(ITransaction* tra, const std::string& tabla
             break;
         case Fila::Cambio::Ninguno:
             return;
+    }
+    if (sesion_->monitor) {
+        Sql visto{texto, {}};
+        for (const Valor* v : parametros) visto.valores.push_back(*v);
+        sesion_->monitor(visto);
     }
     Sentencia& s = sesion_->preparar(tra, texto);
     for (unsigned i = 0; i < s.entrada.cantidad() && i < parametros.size(); ++i)

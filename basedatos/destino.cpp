@@ -4,6 +4,7 @@
 
 #include <firebird/Interface.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,12 @@ void EntradaDelGrupo::confirmar() noexcept {
 }
 
 void EntradaDelGrupo::deshacer() {
+    if (grupo_.entrada_ == this && sinPunto_) {
+        // What it wrote would stay: the group goes whole instead.
+        grupo_.danada_ = true;
+        terminar();
+        throw ErrorBaseDatos("An entry written without a savepoint cannot be undone alone");
+    }
     // An entry that wrote nothing has no savepoint, and nothing to undo.
     if (grupo_.entrada_ == this && punto_ && grupo_.transaccion_) {
         auto volver = [this] {
@@ -198,6 +205,7 @@ void EntradaDelGrupo::deshacer() {
 void EntradaDelGrupo::terminar() noexcept {
     if (grupo_.entrada_ == this) grupo_.entrada_ = nullptr;
     punto_ = false;
+    sinPunto_ = false;
 }
 
 void SesionDestino::terminarLectura() noexcept {
@@ -217,6 +225,37 @@ void SesionDestino::ejecutar(const Sql& sentencia) {
     TransaccionPropia t(iniciarEscritura(), vigilada());
     prepararLigada(t.get(), sentencia).ejecutar(t.get());
     t.confirmar();
+}
+
+std::vector<Valor> SesionDestino::ejecutarIndivisible(const Sql& sentencia,
+                                                      bool (*escribio)(const std::vector<Valor>&)) {
+    auto correr = [&](ITransaction* t) {
+        if (monitor) monitor(sentencia);
+        Sentencia& s = preparar(t, sentencia.texto);
+        if (sentencia.valores.size() != s.entrada.cantidad())
+            throw std::invalid_argument("The statement has " +
+                                        std::to_string(s.entrada.cantidad()) +
+                                        " parameters and was given " +
+                                        std::to_string(sentencia.valores.size()) + " values");
+        for (unsigned i = 0; i < s.entrada.cantidad(); ++i)
+            s.entrada.escribir(i, sentencia.valores[i], atachado(), t);
+        s.ejecutar(t);
+        std::vector<Valor> fila;
+        for (unsigned i = 0; i < s.salida.cantidad(); ++i)
+            fila.push_back(s.salida.leer(i, atachado(), t));
+        return fila;
+    };
+    if (grupo_) {
+        std::vector<Valor> fila = correr(grupo_->transaccion());
+        // A savepoint set before it covers it; otherwise nothing can undo it.
+        if (escribio(fila) && grupo_->entrada_ && !grupo_->entrada_->punto_)
+            grupo_->entrada_->sinPunto_ = true;
+        return fila;
+    }
+    TransaccionPropia t(iniciarEscritura(), vigilada());
+    std::vector<Valor> fila = correr(t.get());
+    t.confirmar();
+    return fila;
 }
 
 }  // namespace velmora

@@ -127,6 +127,72 @@ TipoDato Campo::tipoDato() const {
     }
 }
 
+std::string Campo::nombreJuego() const {
+    // The character sets of one byte a character that a column of these databases may hold.
+    switch (juego) {
+        case 0:
+            return "NONE";
+        case 1:
+            return "OCTETS";
+        case 2:
+            return "ASCII";
+        case 21:
+            return "ISO8859_1";
+        case 51:
+            return "WIN1250";
+        case 52:
+            return "WIN1251";
+        case 53:
+            return "WIN1252";
+        case 54:
+            return "WIN1253";
+        case 55:
+            return "WIN1254";
+        default:
+            return {};
+    }
+}
+
+std::string Campo::declaracion() const {
+    auto juegoDeTexto = [&]() -> std::string {
+        const std::string nombre = nombreJuego();
+        return nombre.empty() ? nombre : " CHARACTER SET " + nombre;
+    };
+    switch (tipoSql) {
+        case SQL_VARYING:
+        case SQL_TEXT: {
+            const std::string juegoTexto = juegoDeTexto();
+            if (juegoTexto.empty() || longitud == 0) return {};
+            return (tipoSql == SQL_VARYING ? "VARCHAR(" : "CHAR(") + std::to_string(longitud) +
+                   ")" + juegoTexto;
+        }
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+            if (tipoDato() == TipoDato::FMTBcd) {
+                // The precision that the server stores in this width.
+                const int precision = tipoSql == SQL_SHORT ? 4 : tipoSql == SQL_LONG ? 9 : 18;
+                return std::string(subtipo == 2 ? "DECIMAL(" : "NUMERIC(") +
+                       std::to_string(precision) + "," + std::to_string(-escala) + ")";
+            }
+            return tipoSql == SQL_SHORT ? "SMALLINT" : tipoSql == SQL_LONG ? "INTEGER" : "BIGINT";
+        case SQL_FLOAT:
+            return "FLOAT";
+        case SQL_DOUBLE:
+            return "DOUBLE PRECISION";
+        case SQL_TYPE_DATE:
+            return "DATE";
+        case SQL_TYPE_TIME:
+            return "TIME";
+        case SQL_TIMESTAMP:
+            return "TIMESTAMP";
+        case SQL_BOOLEAN:
+            return "BOOLEAN";
+        default:
+            return {};
+    }
+}
+
 Valor AjustarA(const Campo& campo, const Valor& v) {
     if (v.esNulo()) return v;
     using C = Valor::Clase;
@@ -201,6 +267,7 @@ void Mensaje::describir(IMessageMetadata* m) {
         c.subtipo = m->getSubType(&st, i);
         c.escala = m->getScale(&st, i);
         c.longitud = m->getLength(&st, i);
+        c.juego = m->getCharSet(&st, i);
         c.admiteNulo = m->isNullable(&st, i);
         campos.push_back(std::move(c));
         desplazamiento.push_back(m->getOffset(&st, i));

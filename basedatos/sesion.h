@@ -63,10 +63,18 @@ struct Campo {
     int subtipo = 0;
     int escala = 0;
     unsigned longitud = 0;  // bytes
+    unsigned juego = 0;     // character set id of a text (0: NONE, 1: OCTETS, 53: WIN1252...)
     bool admiteNulo = true;
 
     TipoDato tipoDato() const;
     bool requerido() const { return !admiteNulo; }
+    // The column's type as a PSQL declaration ("VARCHAR(20) CHARACTER SET NONE",
+    // "NUMERIC(18,4)"...), for a parameter or variable that takes its values as they are;
+    // empty for a type without one here (large objects, texts of other character sets).
+    std::string declaracion() const;
+    // The name of its character set when it is one of a byte a character ("WIN1252"), of a
+    // text or a text object; empty otherwise.
+    std::string nombreJuego() const;
 };
 
 // A current row of named, typed fields: what CopiarCampos reads from.
@@ -311,6 +319,16 @@ class SesionDestino : public Conexion {
     // Runs a statement in a transaction of its own, committed when it completes; inside the
     // group's transaction while one stands.
     void ejecutar(const Sql& sentencia);
+    // Runs a statement that does a whole piece of an entry's work at once (an EXECUTE BLOCK
+    // whose text declares each parameter with the type of the column its value goes to): each
+    // value is written to its parameter as an apply writes a row's value to its column, with
+    // the same conversions. Returns the statement's output row. Inside a group it sets no
+    // savepoint, since the server undoes a statement that fails by itself: once it stands, the
+    // entry cannot be undone alone (see EntradaDelGrupo), so it is an entry's last write.
+    // `escribio` tells from the output row whether the statement wrote anything (one that
+    // only looked leaves the entry as it was).
+    std::vector<Valor> ejecutarIndivisible(const Sql& sentencia,
+                                           bool (*escribio)(const std::vector<Valor>& fila));
     // How long a write waits for another user's lock before it fails (seconds; 0: without
     // end). For the transactions started from now on.
     void esperaBloqueo(int segundos) { esperaBloqueo_ = segundos; }
@@ -392,8 +410,10 @@ class GrupoEntradas {
 // One journal entry's work inside its group, behind a savepoint of its own (one name for all:
 // a new savepoint of a name replaces the old one), so that an entry that fails is undone whole
 // while the entries before it stay. The savepoint is set at the entry's first write: an entry
-// that only reads costs no round trip, and has nothing to undo. An entry neither confirmed nor
-// undone when it goes (an error left it) is undone; never throws.
+// that only reads costs no round trip, and has nothing to undo; an entry whose work is one
+// statement (SesionDestino::ejecutarIndivisible) sets none either, and cannot be undone alone
+// once that statement stands: an undo then refuses, and the group is not committed. An entry
+// neither confirmed nor undone when it goes (an error left it) is undone; never throws.
 class EntradaDelGrupo {
   public:
     explicit EntradaDelGrupo(GrupoEntradas& grupo);
@@ -408,9 +428,12 @@ class EntradaDelGrupo {
 
   private:
     friend class GrupoEntradas;
+    friend class SesionDestino;
     void terminar() noexcept;
     GrupoEntradas& grupo_;
     bool punto_ = false;  // its savepoint is set
+    // Written by a statement of its own without a savepoint before it: it cannot be undone.
+    bool sinPunto_ = false;
 };
 
 // Qcopiades: a statement on the target, committed on completion.

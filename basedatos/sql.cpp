@@ -33,4 +33,13 @@ CodigoDocumento PartirCodigo(std::string_view codigo) {
             std::string(codigo.substr(codigo.size() - 6))};
 }
 
+std::string Identificador(std::string_view nombre) {
+    std::string r = "\"";
+    for (char c : nombre) {
+        r += c;
+        if (c == '"') r += '"';
+    }
+    return r + "\"";
+}
+
 }  // namespace velmora

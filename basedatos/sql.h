@@ -37,6 +37,10 @@ inline constexpr char kTextoComparado[] = "CAST(? AS VARCHAR(1024))";
 // ("conversion error from string ...").
 Valor ValorLlano(std::string_view valor);
 
+// A name as a quoted identifier of a statement ("FACT_ID" with its quotes): a column name
+// read from a table's description goes into a text this way, whatever it holds.
+std::string Identificador(std::string_view nombre);
+
 // A document code: its prefix followed by its six-character number.
 struct CodigoDocumento {
     std::string prefijo;

@@ -323,6 +323,7 @@ void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& in
     opciones.enLinea = p.enLinea;
     opciones.reemplazar = p.reemplazar;
     opciones.fechaBloqueo = LeerFechaBloqueo(c.cBorrar);
+    opciones.porBloque = p.porBloques;
 
     ComponentesCopia copia{c.qCopia, c.qCopiadet, c.cDestino, c.cIdfact, c.qcopiades};
     MarcasDiario marcas(c.trmarcas, c.qMarcas, p.esperaBloqueo);

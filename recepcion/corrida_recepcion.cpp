@@ -245,7 +245,8 @@ void Recibir(const ParametrosRecepcion& p, ComponentesRecepcion& c, const std::s
     c.qAuditor.abrirFlujo();
     resultado.iniciado = true;
 
-    const OpcionesCopia opciones = OpcionesRecepcion(p.reemplazar);
+    OpcionesCopia opciones = OpcionesRecepcion(p.reemplazar);
+    opciones.porBloque = p.porBloques;
     ComponentesCopia copia{c.qCopia, c.qCopiadet, c.cDestino, c.cIdfact, c.qCopiades};
     Recorrido recorrido{c.qAuditor, c.dbEnvio, copia,          opciones,
                         p.tipos,    p.prefijo, p.detencion,    bitacoras.dialogos(),

@@ -86,6 +86,12 @@ struct OpcionesCopia {
     // reference 0; otherwise it keeps the copied one, as payment applications do.
     bool reciboSinReferenciaEnCero = true;
 
+    // The target's work of a document's create or modify goes as one statement where its
+    // family can (see CopiarDocumento): over a slow link the entry waits on the network once.
+    // The loop keeps it online only, where an entry writes nothing after its copy: nothing of
+    // such an entry can be undone alone once its statement stands.
+    bool porBloque = false;
+
     // The run's failed documents, which a reference may not name; none outside a run.
     const DocumentosFallidos* fallidos = nullptr;
     // Where the copy of the entry in progress says what it did; none outside a run.
@@ -100,6 +106,11 @@ struct AjustesDocumento {
     std::function<void(ConjuntoEditable& fila, size_t tabla)> alInsertarDetalle;
     // Header positions that a replace leaves as the target has them.
     std::vector<int> conservarAlReemplazar;
+
+    bool vacios() const {
+        return !alInsertarEncabezado && !alReemplazarEncabezado && !alInsertarDetalle &&
+               conservarAlReemplazar.empty();
+    }
 };
 
 // Replays one journal entry of a document made of a header and details. Returns the

@@ -1,4 +1,6 @@
 // The generic copy of a document made of a header and detail tables.
+#include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "basedatos/sql.h"
@@ -152,6 +154,246 @@ void AnularPorSentencia(const Sentencias& s, const LlaveDocumento& k, Componente
     Ejecutar(c.cDestino, s.anularPorLlave(k));
 }
 
+// ------------------------------------------------- a create or modify as one statement
+
+// Limits of one statement: the server takes at most 256 table contexts in a request and a
+// message of limited length; a document beyond them goes step by step.
+constexpr int kContextosPorBloque = 200;
+constexpr size_t kLargoParametros = 48000;
+// A large object goes as a text parameter up to this length, declared a power of two long so
+// that few shapes of the statement are prepared.
+constexpr size_t kObjetoEnTexto = 32765;  // the longest VARCHAR
+
+// The value the copy gives a target column (CopiarCampos): exact numerics through the
+// four-decimal currency value.
+Valor ValorCopiado(const Campo& destino, const Valor& fuente) {
+    if (destino.tipoDato() == TipoDato::FMTBcd) return Valor::moneda(fuente.comoMoneda());
+    return fuente;
+}
+
+// The fields of a target set as its prepared statement describes them (no row is read).
+std::vector<Campo> CamposDe(ConjuntoEditable& conjunto, const Sql& seleccion) {
+    Abrir(conjunto, seleccion);
+    std::vector<Campo> campos;
+    for (int i = 0; i < conjunto.cantidadCampos(); ++i) campos.push_back(conjunto.campo(i));
+    conjunto.cerrar();
+    return campos;
+}
+
+// The target's columns in the source's order, paired by name as the copy pairs them; none
+// when the two tables do not hold the same columns (the step-by-step copy says so).
+std::optional<std::vector<Campo>> Emparejados(SesionDestino& sesion, const FilaLectura& fuente,
+                                              const std::vector<Campo>& destino) {
+    const SesionDestino::OrdenColumnas& orden = sesion.ordenColumnas(fuente, destino);
+    if (!orden.diferencia.empty() || int(destino.size()) != fuente.cantidadCampos())
+        return std::nullopt;
+    if (orden.desde.empty()) return destino;
+    std::vector<Campo> pares;
+    for (int desde : orden.desde) pares.push_back(destino[desde]);
+    return pares;
+}
+
+// The target's work of a create or modify (a look-up by the document's key, the new id, the
+// header inserted or replaced, the rows of every detail table) as one EXECUTE BLOCK, every
+// value a parameter declared with its column's type, bound beside the text. What the
+// step-by-step copy decides on its way it leaves to it: a key held by more than one header,
+// no new id, or rows already under the new id stop the block before its first write.
+class BloqueDocumento {
+  public:
+    enum Accion { PasoAPaso = 0, Creado = 1, Reemplazado = 2, Conservado = 3 };
+
+    BloqueDocumento(const Sentencias& s, bool reemplazar) : s_(s), reemplazar_(reemplazar) {}
+
+    // The header as the copy writes it; false when the block cannot take it.
+    bool encabezado(const FilaLectura& fuente, const std::vector<Campo>& destino,
+                    const std::string& columnaNuevoId) {
+        if (destino.empty() || destino[0].declaracion().empty()) return false;
+        declaracionId_ = destino[0].declaracion();
+        columnaNuevoId_ = columnaNuevoId;
+        std::string columnas = Identificador(destino[0].columna), valores = ":ID";
+        for (size_t p = 1; p < destino.size(); ++p) {
+            if (destino[p].columna.empty()) return false;
+            const std::string marca = parametro(destino[p], fuente.valor(int(p)));
+            if (marca.empty()) return false;
+            columnas += ", " + Identificador(destino[p].columna);
+            valores += ", " + marca;
+            asignaciones_ += std::string(asignaciones_.empty() ? "" : ", ") +
+                             Identificador(destino[p].columna) + " = " + marca;
+        }
+        insercion_ = "INSERT INTO " + s_.t.tablaEncabezado + " (" + columnas + ") VALUES (" +
+                     valores + ");\n";
+        return true;
+    }
+
+    // The rows of a detail table as the copy writes them, the header's id first and the
+    // position set to 0 (invoices) at 0; false when the block cannot take them.
+    bool detalle(Consulta& filas, const std::vector<Campo>& destino, int posicionEnCero) {
+        if (destino.empty()) return false;
+        std::string columnas = Identificador(destino[0].columna);
+        for (size_t p = 1; p < destino.size(); ++p) {
+            if (destino[p].columna.empty()) return false;
+            columnas += ", " + Identificador(destino[p].columna);
+        }
+        for (filas.primero(); !filas.fin(); filas.siguiente()) {
+            std::string valores = ":ID";
+            for (size_t p = 1; p < destino.size(); ++p) {
+                const std::string marca = parametro(
+                    destino[p], int(p) == posicionEnCero ? Valor(int64_t(0)) : filas.valor(int(p)));
+                if (marca.empty()) return false;
+                valores += ", " + marca;
+            }
+            detalles_ += "  INSERT INTO " + destino[0].tabla + " (" + columnas + ") VALUES (" +
+                         valores + ");\n";
+            if (++contextos_ > kContextosPorBloque) return false;
+        }
+        return true;
+    }
+
+    // The statement and its values: the key's first. The block hands back one row, the
+    // document's id and what it did; where it leaves the decision to the step-by-step copy it
+    // stops before its first write.
+    Sql sentencia(const LlaveDocumento& k) const {
+        const std::string parar = "BEGIN SUSPEND; EXIT; END\n";
+        // The key as the look-up step by step compares it: a bank document's account in the
+        // type of its plain value (see ValorLlano), prefix and number as texts.
+        const bool banco = s_.t.llave == Llave::Banco;
+        std::string texto = "EXECUTE BLOCK (";
+        if (banco)
+            texto +=
+                std::string("KC ") +
+                (k.cuenta.clase() == Valor::Clase::Entero ? "BIGINT"
+                                                          : "VARCHAR(1024) CHARACTER SET NONE") +
+                " = ?, ";
+        texto +=
+            "KP VARCHAR(1024) CHARACTER SET NONE = ?, KN VARCHAR(1024) CHARACTER SET NONE = ?" +
+            declaraciones_ + ")\nRETURNS (ID " + declaracionId_ + ", ACCION SMALLINT)\nAS\n" +
+            "DECLARE VARIABLE N INTEGER = 0;\nDECLARE VARIABLE K CHAR(8) CHARACTER SET OCTETS;\n" +
+            "BEGIN\n  ACCION = " + std::to_string(PasoAPaso) + ";\n";
+        texto += "  FOR SELECT " + s_.t.columnaId + ", RDB$DB_KEY FROM " + s_.t.tablaEncabezado +
+                 " WHERE " + (banco ? "CUBA_COD = :KC AND " : "") + s_.t.columnaPrefijo +
+                 " = :KP AND " + s_.t.columnaNumero + " = :KN INTO :ID, :K DO N = N + 1;\n";
+        texto += "  IF (N > 1) THEN " + parar;
+        texto += "  IF (N = 0) THEN\n  BEGIN\n    ID = NULL;\n    FOR SELECT " +
+                 Identificador(columnaNuevoId_) + " FROM " + s_.t.vistaNuevoId +
+                 " INTO :ID DO LEAVE;\n    IF (ID IS NULL) THEN " + parar;
+        for (const TablaDetalle& d : s_.t.detalles)
+            texto += "    IF (EXISTS (SELECT 1 FROM " + d.tabla + " WHERE " + d.columnaId +
+                     " = :ID)) THEN " + parar;
+        texto += "    " + insercion_ + "    ACCION = " + std::to_string(Creado) + ";\n  END\n";
+        texto += "  ELSE\n  BEGIN\n";
+        if (reemplazar_) {
+            for (const TablaDetalle& d : s_.t.detalles)
+                texto += "    DELETE FROM " + d.tabla + " WHERE " + d.columnaId + " = :ID;\n";
+            if (!asignaciones_.empty())
+                texto += "    UPDATE " + s_.t.tablaEncabezado + " SET " + asignaciones_ +
+                         " WHERE RDB$DB_KEY = :K;\n";
+            texto += "    ACCION = " + std::to_string(Reemplazado) + ";\n  END\n";
+        } else {
+            texto += "    ACCION = " + std::to_string(Conservado) + ";\n    " + parar + "  END\n";
+        }
+        texto += detalles_ + "  SUSPEND;\nEND";
+
+        std::vector<Valor> valores;
+        if (banco) valores.push_back(k.cuenta);
+        valores.push_back(Valor(k.prefijo));
+        valores.push_back(Valor(k.numero));
+        valores.insert(valores.end(), valores_.begin(), valores_.end());
+        return {std::move(texto), std::move(valores)};
+    }
+
+    bool cabe() const { return largo_ <= kLargoParametros && contextos_ <= kContextosPorBloque; }
+
+  private:
+    // A parameter for the value the copy gives that column; its mark, or empty when the block
+    // cannot take it.
+    std::string parametro(const Campo& columna, const Valor& fuente) {
+        const Valor v = ValorCopiado(columna, fuente);
+        std::string declaracion = columna.declaracion();
+        size_t largo = columna.longitud;
+        if (columna.tipoDato() == TipoDato::Blob || columna.tipoDato() == TipoDato::Memo) {
+            // As text, which the server writes into a new object of the column.
+            const std::string juego =
+                columna.tipoDato() == TipoDato::Memo ? columna.nombreJuego() : "OCTETS";
+            if (juego.empty()) return {};
+            const size_t bytes = v.esNulo() ? 0 : v.comoTexto().size();
+            if (bytes > kObjetoEnTexto) return {};
+            largo = 256;
+            while (largo < bytes) largo *= 2;
+            largo = std::min(largo, kObjetoEnTexto);
+            declaracion = "VARCHAR(" + std::to_string(largo) + ") CHARACTER SET " + juego;
+            valores_.push_back(v.esNulo() ? Valor() : Valor(v.comoTexto()));
+        } else {
+            if (declaracion.empty()) return {};
+            valores_.push_back(v);
+        }
+        largo_ += largo + 4;
+        const std::string nombre = "P" + std::to_string(valores_.size());
+        declaraciones_ += ", " + nombre + " " + declaracion + " = ?";
+        return ":" + nombre;
+    }
+
+    const Sentencias& s_;
+    bool reemplazar_;
+    std::string declaracionId_, columnaNuevoId_, declaraciones_, insercion_, asignaciones_,
+        detalles_;
+    std::vector<Valor> valores_;
+    size_t largo_ = 0;
+    int contextos_ = 8;  // the look-up, the new id's view, the header
+};
+
+bool BloqueEscribio(const std::vector<Valor>& fila) {
+    const int64_t accion = fila.size() > 1 ? fila[1].comoEntero() : 0;
+    return accion == BloqueDocumento::Creado || accion == BloqueDocumento::Reemplazado;
+}
+
+// The create or modify of the document whose header `fuente` holds, as one statement.
+// Nothing (the step-by-step copy goes on) when the document does not fit one, or the block
+// stopped before writing to let the step-by-step copy decide, or the server refused it (the
+// statement left nothing): the step-by-step copy then gives today's message and question.
+// Another user's lock, a stop and a lost connection leave as they would from the apply.
+std::optional<bool> CopiarEnBloque(const Sentencias& s, const EntradaAuditoria& e,
+                                   const OpcionesCopia& opciones, ComponentesCopia& c) {
+    SesionDestino* sesion = c.cDestino.sesion();
+    if (!sesion || (s.t.llave != Llave::Prefijo && s.t.llave != Llave::Banco) ||
+        s.t.vistaNuevoId.empty())
+        return std::nullopt;
+    const LlaveDocumento k = LlaveDocumento::DeFuente(s.t, c.qCopia);
+    BloqueDocumento bloque(s, opciones.reemplazar);
+    const auto encabezado =
+        Emparejados(*sesion, c.qCopia, CamposDe(c.cDestino, s.encabezadoDestino(k)));
+    const std::vector<Campo> vista = CamposDe(c.cIdfact, s.nuevoId());
+    if (!encabezado || vista.empty() || !bloque.encabezado(c.qCopia, *encabezado, vista[0].nombre))
+        return std::nullopt;
+    for (const TablaDetalle& d : s.t.detalles) {
+        const std::vector<Campo> destino = CamposDe(c.cDestino, s.detallesDestino(d, 0));
+        Abrir(c.qCopiadet, s.detallesOrigen(d, e.idDocumento));
+        const auto pares = Emparejados(*sesion, c.qCopiadet, destino);
+        const bool tomadas = pares && bloque.detalle(c.qCopiadet, *pares, s.t.posicionEnCero);
+        c.qCopiadet.cerrar();
+        if (!tomadas) return std::nullopt;
+    }
+    if (!bloque.cabe()) return std::nullopt;
+
+    std::vector<Valor> fila;
+    try {
+        fila = sesion->ejecutarIndivisible(bloque.sentencia(k), BloqueEscribio);
+    } catch (const ErrorBaseDatos& error) {
+        if (error.esCancelacion() || error.esConexionPerdida() || error.esBloqueo()) throw;
+        return std::nullopt;
+    }
+    switch (fila.size() > 1 ? fila[1].comoEntero() : 0) {
+        case BloqueDocumento::Creado:
+        case BloqueDocumento::Reemplazado:
+            if (opciones.hecho) opciones.hecho->idDestino = fila[0].comoEntero();
+            return false;
+        case BloqueDocumento::Conservado:
+            if (opciones.hecho) opciones.hecho->omitida = true;
+            return false;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 void ExigirDetallesLibres(const DescriptorTipoDoc& tipo, int64_t id, ComponentesCopia& c) {
@@ -205,6 +447,13 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
     if (c.qCopia.vacia()) {
         c.qCopia.cerrar();
         return false;
+    }
+
+    if (opciones.porBloque && ajustes.vacios()) {
+        if (const std::optional<bool> enBloque = CopiarEnBloque(s, e, opciones, c)) {
+            c.qCopia.cerrar();
+            return *enBloque;
+        }
     }
 
     ConjuntoEditable& destino = c.cDestino;

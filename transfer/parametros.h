@@ -36,6 +36,9 @@ struct ParametrosCorrida {
     // The run writes its history (foundation/historial.h); off only to measure what the
     // history costs.
     bool historial = true;
+    // An entry's work on the target goes as one statement where its family can (see
+    // OpcionesCopia::porBloque); off: statement by statement, to compare the two ways.
+    bool porBloques = true;
     // Where given, the run leaves here its id in the history as soon as it has one, for the
     // exit status that the unattended front end writes once it knows it.
     int64_t* corridaHistorial = nullptr;

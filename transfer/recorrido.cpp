@@ -232,6 +232,9 @@ class RecorridoDiario {
           opciones_(r.opciones) {
         opciones_.fallidos = &fallidos_;
         opciones_.hecho = &hecho_;
+        // Offline the entry's journal row follows its copy into the file, under the entry's
+        // savepoint.
+        opciones_.porBloque = opciones_.porBloque && opciones_.enLinea && !r_.copiarAuditoria;
     }
 
     ConteoRecorrido recorrer() {
