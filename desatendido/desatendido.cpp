@@ -42,7 +42,7 @@ struct CompaniaDesconocida {
 const char kRangoInvertido[] = "La fecha Hasta: es anterior a la fecha Desde:.";
 
 struct Opciones {
-    bool ayuda = false;
+    bool ayuda = false, version = false;
     std::optional<bool> reemplazar;
     std::string desde, hasta, prefijo;
     std::optional<std::vector<int>> tipos;
@@ -110,6 +110,8 @@ Opciones LeerOpciones(const ProgramaDesatendido& programa,
         };
         if (a == "--help") {
             o.ayuda = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (const auto* grupo = grupoPropio(a)) {
             anotar(grupo->front(), a);
             o.propias.push_back(a);
@@ -153,7 +155,7 @@ Opciones LeerOpciones(const ProgramaDesatendido& programa,
             o.posicionales.push_back(a);
         }
     }
-    if (o.ayuda) return o;
+    if (o.ayuda || o.version) return o;
     if (o.desde.empty() != o.hasta.empty()) throw ErrorArgumentos{"--desde y --hasta van juntas"};
     // YYYY-MM-DD compares as the dates do.
     if (o.hasta < o.desde) throw RangoInvertido{};
@@ -527,11 +529,17 @@ std::string CarpetaInstalacion(const Opciones& o) {
 std::string UsoDesatendido(const std::string& programa, const std::string& descripcion,
                            const std::string& opcionesPropias, const std::string& verbo,
                            const std::string& sinRango, const std::string& archivos) {
+    // Every line within 80 columns: a terminal's usual width, and the manual pages'.
     const std::string sangria(programa.size() + 20, ' ');
-    return "Uso: " + programa + " --desatendido [opciones] SERVIDOR_ORIGEN COMPAÑÍA_ORIGEN\n" +
-           sangria + "SERVIDOR_DESTINO COMPAÑÍA_DESTINO\n     " + programa +
-           " --desatendido --help\n\n" + descripcion +
-           "\n\nOpciones (por omisión, las de la ventana):\n" + opcionesPropias +
+    return "Uso: " + programa + " [ARTICULOS COMPAÑÍA_ORIGEN COMPAÑÍA_DESTINO]\n     " + programa +
+           " --desatendido [opciones] SERVIDOR_ORIGEN COMPAÑÍA_ORIGEN\n" + sangria +
+           "SERVIDOR_DESTINO COMPAÑÍA_DESTINO\n     " + programa +
+           " --historial [opciones]\n     " + programa + " --help | --version\n\n" + descripcion +
+           "\n\nSin opciones, o con ARTICULOS, abre su ventana. --help, --version y\n"
+           "--historial no necesitan pantalla, credenciales ni --desatendido; sin\n"
+           "pantalla, una corrida necesita --desatendido.\n"
+           "\nOpciones de --desatendido (por omisión, las de la ventana):\n" +
+           opcionesPropias +
            "  --desde AAAA-MM-DD    primera fecha de registro del rango, junto con --hasta\n"
            "  --hasta AAAA-MM-DD    última fecha de registro del rango, junto con --desde\n"
            "                        (sin rango: " +
@@ -551,7 +559,8 @@ std::string UsoDesatendido(const std::string& programa, const std::string& descr
            "  --espera-red SEGUNDOS cuánto espera la respuesta de un servidor, más la espera\n"
            "                        de bloqueo, antes de dar la conexión por perdida\n"
            "                        (por omisión, 60; 0: sin límite)\n"
-           "  --help                muestra este texto\n\n"
+           "  --help                muestra este texto\n"
+           "  --version             muestra el nombre y la versión del programa\n\n"
            "Credenciales: ISC_USER e ISC_PASSWORD para el origen; ISC_USER_DESTINO e\n"
            "ISC_PASSWORD_DESTINO para el destino (sin ellas, las del origen).\n"
            "Configuración: " +
@@ -562,7 +571,11 @@ std::string UsoDesatendido(const std::string& programa, const std::string& descr
            "perdida o porque los argumentos son incorrectos, 130 si lo detuvo SIGINT, 143 si\n"
            "lo detuvo SIGTERM.\n\n"
            "Historial de las corridas: " +
-           programa + " --historial [opciones] (" + programa + " --historial --help).\n";
+           programa + " --historial [opciones]\n(" + programa + " --historial --help).\n";
+}
+
+std::string TextoVersion(const std::string& programa) {
+    return programa + " " + VELMORA_VERSION + "\n";
 }
 
 bool FechaDeLineaDeComandos(const std::string& texto) {
@@ -598,6 +611,10 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
         o = LeerOpciones(programa, argumentos);
         if (o.ayuda) {
             salida << programa.uso << std::flush;
+            return kSinFallas;
+        }
+        if (o.version) {
+            salida << TextoVersion(programa.nombre) << std::flush;
             return kSinFallas;
         }
         auto usuario = entorno.find("ISC_USER");

@@ -78,6 +78,9 @@ std::string UsoDesatendido(const std::string& programa, const std::string& descr
                            const std::string& opcionesPropias, const std::string& verbo,
                            const std::string& sinRango, const std::string& archivos);
 
+// What --version prints: the program's name and the version, one line.
+std::string TextoVersion(const std::string& programa);
+
 // `argumentos` are those after "--desatendido" (UTF-8, as the shell gives them); `entorno`
 // supplies ISC_USER, ISC_PASSWORD and, when set, ISC_USER_DESTINO and ISC_PASSWORD_DESTINO.
 // "--help" writes the usage to `salida`; everything else goes to `salidaErrores`, where the
