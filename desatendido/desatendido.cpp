@@ -33,13 +33,10 @@ struct ErrorArgumentos {
     std::string mensaje;
 };
 
-// The windows' own message for it, said before anything is opened.
-struct RangoInvertido {};
 // A company code that the installation lacks; the text is UTF-8.
 struct CompaniaDesconocida {
     std::string mensaje;
 };
-const char kRangoInvertido[] = "La fecha Hasta: es anterior a la fecha Desde:.";
 
 struct Opciones {
     bool ayuda = false, version = false;
@@ -157,8 +154,10 @@ Opciones LeerOpciones(const ProgramaDesatendido& programa,
     }
     if (o.ayuda || o.version) return o;
     if (o.desde.empty() != o.hasta.empty()) throw ErrorArgumentos{"--desde y --hasta van juntas"};
-    // YYYY-MM-DD compares as the dates do.
-    if (o.hasta < o.desde) throw RangoInvertido{};
+    // YYYY-MM-DD compares as the dates do. Said with the options' names: the window's labels
+    // ("Hasta:", "Desde:") mean nothing on a command line.
+    if (o.hasta < o.desde)
+        throw ErrorArgumentos{"--hasta " + o.hasta + " es anterior a --desde " + o.desde};
     if (o.posicionales.size() != 4)
         throw ErrorArgumentos{
             "se esperan 4 argumentos (servidor origen, compañía origen, servidor destino, "
@@ -172,8 +171,8 @@ Opciones LeerOpciones(const ProgramaDesatendido& programa,
 // then a bar in the room that is left, or the count cut when there is no room for it.
 std::string LineaProgreso(const std::string& programa, int visitadas, int total, int columnas) {
     const size_t ancho = size_t(std::max(columnas - 1, 1));
-    std::string linea =
-        programa + ": " + std::to_string(visitadas) + " de " + std::to_string(total) + " entradas";
+    std::string linea = programa + ": " + std::to_string(visitadas) + " de " +
+                        std::to_string(total) + (total == 1 ? " entrada" : " entradas");
     const int porciento = total > 0 ? int(int64_t(visitadas) * 100 / total) : 100;
     const std::string cifra = " " + std::to_string(porciento) + "%";
     constexpr size_t kBarraMinima = 5, kBarraMaxima = 40;
@@ -379,7 +378,7 @@ void ExigirCompania(SesionOrigen& general, const std::string& codigo, const char
                     [&](const Compania& c) { return c.codigo == codigo; }))
         return;
     throw CompaniaDesconocida{
-        "La compa\xC3\xB1\xC3\xAD"
+        "la compa\xC3\xB1\xC3\xAD"
         "a " +
         Utf8DeWindows1252(codigo) + " no existe en la instalaci\xC3\xB3n de " + lado + " (" +
         Utf8DeWindows1252(servidor) + ")."};
@@ -434,9 +433,7 @@ int Correr(const ProgramaDesatendido& programa, const Opciones& o, const Credenc
     if (!r.iniciado) return kErrorDetenido;
     // The last line of every run, wherever the output goes.
     const ConteoRecorrido& n = r.conteo;
-    consola.nota(std::to_string(n.visitadas) + " entradas: " + std::to_string(n.copiadas) + " " +
-                 programa.correctas + ", " + std::to_string(n.fallidas) + " fallidas, " +
-                 std::to_string(n.noSeleccionadas) + " no seleccionadas");
+    consola.nota(LineaResumen(n, programa.correctas));
     // A signal ends the program with its status wherever it fell, after the last entry or
     // during the release of the sessions too.
     if (detencion && detencion->solicitada() && detencion->senal() > 0)
@@ -485,7 +482,7 @@ int Ejecutar(const ProgramaDesatendido& programa, const Opciones& o, const Crede
         return ErrorDeArgumentos(programa, e, consola);
     } catch (const CompaniaDesconocida& e) {
         consola.ocultar();
-        consola.nota(e.mensaje);
+        consola.nota(programa.nombre + ": " + e.mensaje);
     } catch (const ErrorConexion& e) {
         consola.ocultar();
         consola.nota(programa.nombre + ": no se pudo conectar con el " + LadoSesion(e.sesion()) +
@@ -574,6 +571,17 @@ std::string UsoDesatendido(const std::string& programa, const std::string& descr
            programa + " --historial [opciones]\n(" + programa + " --historial --help).\n";
 }
 
+std::string Cantidad(int cantidad, const std::string& plural) {
+    const bool una = cantidad == 1 && plural.ends_with('s');
+    return std::to_string(cantidad) + " " + (una ? plural.substr(0, plural.size() - 1) : plural);
+}
+
+std::string LineaResumen(const ConteoRecorrido& n, const std::string& correctas) {
+    return Cantidad(n.visitadas, "entradas") + ": " + Cantidad(n.copiadas, correctas) + ", " +
+           Cantidad(n.fallidas, "fallidas") + ", " +
+           Cantidad(n.noSeleccionadas, "no seleccionadas");
+}
+
 std::string TextoVersion(const std::string& programa) {
     return programa + " " + VELMORA_VERSION + "\n";
 }
@@ -625,9 +633,6 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
         instalacion = CarpetaInstalacion(o);
     } catch (const ErrorArgumentos& e) {
         return errorArgumentos(e);
-    } catch (const RangoInvertido&) {
-        salidaErrores << Utf8DeWindows1252(kRangoInvertido) << std::endl;
-        return kErrorDetenido;
     }
     // Without an installation folder the logs would land wherever the process stands.
     if (instalacion.empty()) {

@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                      Nada,
                      [](const auto& t) {
                          return kCredenciales +
-                                "La compañía 009 no existe en la instalación "
+                                "envio: la compañía 009 no existe en la instalación "
                                 "de origen (" +
                                 t.servidor() + ").\n";
                      }},
@@ -383,8 +383,28 @@ INSTANTIATE_TEST_SUITE_P(
                                               "2026-03-31", "--hasta", "2026-03-01"});
                      },
                      Nada,
+                     // Said with the options' names, not the window's labels.
                      [](const auto&) {
-                         return std::string("La fecha Hasta: es anterior a la fecha Desde:.\n");
+                         return std::string(
+                             "envio: --hasta 2026-03-01 es anterior a --desde 2026-03-31\n"
+                             "Vea las opciones con: envio --desatendido --help\n");
+                     }},
+        // A settings file copied from a Windows installation: the folder as written, which
+        // cannot exist here.
+        CasoDetenido{"ConfiguracionConUnaRutaDeWindows",
+                     [](const auto& t) { return t.argumentos({"--en-linea"}); },
+                     [](const auto& t) {
+                         const std::string xdg = t.e.instalacion.ruta("otra-xdg");
+                         fs::create_directories(xdg + "/Zorvik");
+                         std::ofstream(xdg + "/Zorvik/Velmora2009.conf")
+                             << "[General]\r\nDirectorio=C:\\Velmora\r\n";
+                         return Entorno{{"XDG_CONFIG_DIRS", xdg}};
+                     },
+                     [](const auto& t) {
+                         return "envio: la carpeta de instalación de " +
+                                t.e.instalacion.ruta("otra-xdg") +
+                                "/Zorvik/Velmora2009.conf no existe: C:\\Velmora\n"
+                                "Vea las opciones con: envio --desatendido --help\n";
                      }}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
@@ -686,7 +706,7 @@ TEST_P(Senales, DetienenLaCorridaEntreEntradasConElResumen) {
     const std::string ultima = UltimaLinea(errores);
     ASSERT_TRUE(std::regex_match(
         ultima, resumen,
-        std::regex("([0-9]+) entradas: ([0-9]+) enviadas, 0 fallidas, 0 no seleccionadas")))
+        std::regex("([0-9]+) entradas?: ([0-9]+) enviadas?, 0 fallidas, 0 no seleccionadas")))
         << errores;
     // The counts are the databases' and the trail's: sent, the entries marked in the origin;
     // visited, the trail's lines, one per entry begun.
@@ -958,7 +978,7 @@ TEST_P(Silencio, UnEnlaceQueCallaTerminaLaCorridaYLaSiguienteConverge) {
     const std::string ultima = UltimaLinea(errores);
     ASSERT_TRUE(std::regex_match(
         ultima, resumen,
-        std::regex("([0-9]+) entradas: ([0-9]+) enviadas, ([01]) fallidas, 0 no seleccionadas")))
+        std::regex("([0-9]+) entradas?: ([0-9]+) enviadas?, ([01]) fallidas?, 0 no seleccionadas")))
         << errores;
     const int enviadas = std::stoi(resumen[2]);
     EXPECT_GE(enviadas, 36);  // the 100th entry was visited: a group of 64 before it at least
@@ -979,9 +999,9 @@ TEST_P(Silencio, UnEnlaceQueCallaTerminaLaCorridaYLaSiguienteConverge) {
                                 administrador());
 
     EXPECT_EQ(siguiente.estado, 0) << siguiente.errores;
-    EXPECT_EQ(UltimaLinea(siguiente.errores), std::to_string(kFacturas - enviadas) + " entradas: " +
-                                                  std::to_string(kFacturas - enviadas) +
-                                                  " enviadas, 0 fallidas, 0 no seleccionadas");
+    EXPECT_EQ(UltimaLinea(siguiente.errores),
+              UltimaLinea(ConcluidoEnConsola(Corrida::Envio, {.visitadas = kFacturas - enviadas,
+                                                              .copiadas = kFacturas - enviadas})));
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*), COUNT(DISTINCT FACT_NUMERO) FROM FACTURAS"),
               (Filas{{std::to_string(kFacturas), std::to_string(kFacturas)}}));
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"),
@@ -1021,7 +1041,7 @@ TEST_F(Programada, UnaSenalSobreUnEnlaceMudoTerminaLaCorrida) {
     const std::string ultima = UltimaLinea(errores);
     ASSERT_TRUE(std::regex_match(
         ultima, resumen,
-        std::regex("[0-9]+ entradas: ([0-9]+) enviadas, 0 fallidas, 0 no seleccionadas")))
+        std::regex("[0-9]+ entradas?: ([0-9]+) enviadas?, 0 fallidas, 0 no seleccionadas")))
         << errores;
     EXPECT_EQ(Textos(e.origen(), "SELECT COUNT(*) FROM AUDITORIA WHERE AUDI_ENVIO = 'S'"),
               (Filas{{std::string(resumen[1])}}));
@@ -1074,7 +1094,7 @@ TEST_P(SenalEnUnPunto, TerminaProntoYLaSiguienteConverge) {
         const std::string ultima = UltimaLinea(errores);
         ASSERT_TRUE(std::regex_match(
             ultima, resumen,
-            std::regex("[0-9]+ entradas: ([0-9]+) (enviadas|recibidas), 0 fallidas, 0 no "
+            std::regex("[0-9]+ entradas?: ([0-9]+) (enviadas?|recibidas?), 0 fallidas, 0 no "
                        "seleccionadas")))
             << errores;
         enviadas = std::stoi(resumen[1]);
@@ -1132,10 +1152,10 @@ TEST_F(Programada, UnaSenalEnCualquierMomentoTerminaProntoConEntradasEnteras) {
         EXPECT_LT(tardanza, 5s);
         const int estado = envio->esperar();
         // Status 0 only where the signal fell on the process's exit, its run whole.
-        const bool alSalir = estado == 0 && UltimaLinea(envio->errores()) ==
-                                                std::to_string(kFacturas) +
-                                                    " entradas: " + std::to_string(kFacturas) +
-                                                    " enviadas, 0 fallidas, 0 no seleccionadas";
+        const bool alSalir =
+            estado == 0 && UltimaLinea(envio->errores()) ==
+                               UltimaLinea(ConcluidoEnConsola(
+                                   Corrida::Envio, {.visitadas = kFacturas, .copiadas = kFacturas}));
         // Ended by the signal itself only where it came before the program took the signals,
         // in its first milliseconds: nothing written then.
         const bool antesDeTomarlas = estado == -senal && envio->errores().empty();
