@@ -359,5 +359,38 @@ TEST(LineaDeComandos, ElUsoNombraCadaFormaYLoQueNoNecesitaPantalla) {
     }
 }
 
+// ---------------------------------------------------------------- the README's pictures
+
+// A count as the README writes it: "30,012".
+std::string ConComas(int n) {
+    std::string cifras = std::to_string(n);
+    for (int i = int(cifras.size()) - 3; i > 0; i -= 3) cifras.insert(size_t(i), ",");
+    return cifras;
+}
+
+// The captions of the pictures of a send say the counts that scripts/capturas.sh makes: the
+// demo's journal rows and the articles it adds, which the pictures show.
+TEST(Capturas, LosPiesDeFotoDicenLoQueElGuionHace) {
+    const std::string fuentes = VELMORA_FUENTES_DIR;
+    const std::string readme = LeerArchivo(fuentes + "/README.md");
+    const std::string guion = LeerArchivo(fuentes + "/scripts/capturas.sh");
+    const std::string demo = LeerArchivo(fuentes + "/scripts/demo_instalacion.sh");
+    std::smatch agregados, delDemo;
+    ASSERT_TRUE(std::regex_search(guion, agregados, std::regex("WHILE \\(i <= ([0-9]+)\\)")));
+    ASSERT_TRUE(std::regex_search(demo, delDemo, std::regex("([0-9]+) unsent journal rows")));
+    const int articulos = std::stoi(agregados[1]), total = articulos + std::stoi(delDemo[1]);
+    struct Caso {
+        const char* nombre;
+        std::string texto;
+    };
+    const Caso casos[] = {
+        {"the picture during a send", "during a send of " + ConComas(total) +
+                                          " entries (the demo's " + delDemo[1].str() + " and " +
+                                          ConComas(articulos) + " articles)"},
+        {"what the script adds", "it adds " + ConComas(articulos) + " articles to the"},
+    };
+    for (const Caso& c : casos) EXPECT_NE(readme.find(c.texto), std::string::npos) << c.nombre;
+}
+
 }  // namespace
 }  // namespace velmora
