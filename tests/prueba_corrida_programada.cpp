@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "foundation/clave.h"
@@ -453,11 +454,11 @@ TEST_F(Programada, LaLineaDeCrontabDelReadmeFuncionaComoEstaEscrita) {
     std::string orden = linea[1];
     // The README's folders, for this test's.
     const std::string credenciales = hogar + "/../" + fs::path(hogar).filename().string() + ".env";
-    std::ofstream(credenciales) << "export ISC_USER=PRUEBA\nexport ISC_PASSWORD=" << prueba::kClave
-                                << "\n";
+    // The README's file of KEY=value lines, which the line exports itself.
+    std::ofstream(credenciales) << "ISC_USER=PRUEBA\nISC_PASSWORD=" << prueba::kClave << "\n";
     for (const auto& [de, a] : std::vector<std::pair<std::string, std::string>>{
              {"/etc/velmora/envio.env", credenciales},
-             {"/usr/local/bin/envio", VELMORA_ENVIO_PROGRAMA},
+             {"/usr/bin/envio", VELMORA_ENVIO_PROGRAMA},
              {"/srv/velmora", e.instalacion.raiz()},
              // The README names the machine's server; the tests have their own.
              {"localhost:", prueba::ServidorPruebas() + ":"}}) {
@@ -473,6 +474,84 @@ TEST_F(Programada, LaLineaDeCrontabDelReadmeFuncionaComoEstaEscrita) {
     EXPECT_EQ(estado, 0) << proceso->errores();
     EXPECT_EQ(proceso->errores(), "");
     EXPECT_EQ(prueba::SinEncabezado(LeerArchivo(e.instalacion.ruta("programado.log"))),
+              kCredenciales +
+                  ConcluidoEnConsola(Corrida::Envio, {.visitadas = 3, .copiadas = 3}));
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"), (Filas{{"6"}}));
+    EXPECT_EQ(marcas(), "SSS");
+    nadaFueraDeLaInstalacion();
+}
+
+// The settings of a systemd unit as the README writes it: each "Key=value" line, the last of
+// a key standing.
+std::map<std::string, std::string> Unidad(const std::string& readme, const std::string& archivo) {
+    std::smatch bloque;
+    const std::regex patron("```ini\n# " + archivo + "\n([^`]*)```");
+    if (!std::regex_search(readme, bloque, patron)) return {};
+    std::map<std::string, std::string> claves;
+    std::istringstream lineas(bloque[1].str());
+    for (std::string linea; std::getline(lineas, linea);) {
+        const size_t igual = linea.find('=');
+        if (igual != std::string::npos && linea[0] != '#' && linea[0] != '[')
+            claves[linea.substr(0, igual)] = linea.substr(igual + 1);
+    }
+    return claves;
+}
+
+// The README's service, started as systemd starts it: its ExecStart split into words (no
+// shell), nothing in the environment but systemd's PATH and the EnvironmentFile's lines (the
+// README's own, with the test server's user), its output where the unit appends it. The
+// timer runs that service every night.
+TEST_F(Programada, LasUnidadesDeSystemdDelReadmeFuncionanComoEstanEscritas) {
+    facturas(3, 2);
+    const std::string readme = LeerArchivo(std::string(VELMORA_FUENTES_DIR) + "/README.md");
+    auto servicio = Unidad(readme, "/etc/systemd/system/velmora-envio.service");
+    const auto temporizador = Unidad(readme, "/etc/systemd/system/velmora-envio.timer");
+    ASSERT_FALSE(servicio.empty()) << "no service unit in the README";
+    ASSERT_FALSE(temporizador.empty()) << "no timer unit in the README";
+    EXPECT_EQ(temporizador.at("Unit"), "velmora-envio.service");
+    EXPECT_EQ(temporizador.at("OnCalendar"), "*-*-* 02:30:00");
+    EXPECT_EQ(temporizador.at("WantedBy"), "timers.target");
+    EXPECT_EQ(servicio.at("Type"), "oneshot");
+    EXPECT_EQ(servicio.at("EnvironmentFile"), "/etc/velmora/envio.env");
+    const std::string log = "append:/srv/velmora/programado.log";
+    EXPECT_EQ(servicio.at("StandardOutput"), log);
+    EXPECT_EQ(servicio.at("StandardError"), log);
+
+    // The credentials file as the README shows it, its user and password the test server's.
+    std::smatch archivo;
+    ASSERT_TRUE(std::regex_search(readme, archivo,
+                                  std::regex("```sh\n# /etc/velmora/envio.env\n([^`]*)```")));
+    Entorno entorno{{"PATH", "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"}};
+    std::istringstream lineas(archivo[1].str());
+    for (std::string linea; std::getline(lineas, linea);) {
+        const size_t igual = linea.find('=');
+        ASSERT_NE(igual, std::string::npos) << linea;
+        entorno[linea.substr(0, igual)] = linea.substr(igual + 1);
+    }
+    ASSERT_EQ(entorno.count("ISC_USER") + entorno.count("ISC_PASSWORD"), 2u);
+    entorno["ISC_USER"] = "PRUEBA";
+    entorno["ISC_PASSWORD"] = prueba::kClave;
+
+    std::string orden = servicio.at("ExecStart");
+    for (const auto& [de, a] : std::vector<std::pair<std::string, std::string>>{
+             {"/usr/bin/envio", VELMORA_ENVIO_PROGRAMA},
+             {"/srv/velmora", e.instalacion.raiz()},
+             {"localhost:", prueba::ServidorPruebas() + ":"}}) {
+        ASSERT_NE(orden.find(de), std::string::npos) << orden;
+        for (size_t i; (i = orden.find(de)) != std::string::npos;) orden.replace(i, de.size(), a);
+    }
+    std::vector<std::string> palabras;
+    std::istringstream partes(orden);
+    for (std::string palabra; partes >> palabra;) palabras.push_back(palabra);
+    const std::string programa = palabras.front();
+    palabras.erase(palabras.begin());
+
+    auto proceso = std::make_unique<Proceso>(programa, palabras, entorno, salidas(), "/");
+    const int estado = proceso->esperar();
+
+    EXPECT_EQ(estado, 0) << proceso->errores();
+    EXPECT_EQ(proceso->salida(), "");
+    EXPECT_EQ(prueba::SinEncabezado(proceso->errores()),
               kCredenciales +
                   ConcluidoEnConsola(Corrida::Envio, {.visitadas = 3, .copiadas = 3}));
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"), (Filas{{"6"}}));
