@@ -559,6 +559,44 @@ TEST_F(Programada, LasUnidadesDeSystemdDelReadmeFuncionanComoEstanEscritas) {
     nadaFueraDeLaInstalacion();
 }
 
+// The README's grants, run as written (its user OTRO, a user of the test server with no
+// right of its own) on every database of an installation whose tables were open to everybody
+// and are no longer: before them OTRO's send cannot even sign in, after them it sends.
+TEST_F(Programada, LosPermisosDelReadmeBastanParaUnEnvio) {
+    facturas(2, 1);
+    const std::string readme = LeerArchivo(std::string(VELMORA_FUENTES_DIR) + "/README.md");
+    std::smatch bloque;
+    ASSERT_TRUE(std::regex_search(readme, bloque,
+                                  std::regex("SET TERM \\^ ;\n(EXECUTE BLOCK AS\n[^^]*END)\\^")))
+        << "no grants in the README";
+    std::string permisos = bloque[1];
+    ASSERT_NE(permisos.find("TO USER ENVIOS"), std::string::npos);
+    for (size_t i; (i = permisos.find("ENVIOS")) != std::string::npos;) permisos.replace(i, 6, "OTRO");
+
+    std::vector<std::string> bases;
+    for (const char* base : {"datos/general.fdb", "sop/velmora.fdb", "sop/envio.fdb",
+                             "datos/001/velmora.fdb", "datos/002/velmora.fdb"})
+        bases.push_back(e.instalacion.ubicacion(e.acceso, base));
+    for (const std::string& base : bases)
+        EjecutarSql(base, {"EXECUTE BLOCK AS DECLARE n VARCHAR(63); BEGIN FOR SELECT "
+                           "TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
+                           "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :n DO EXECUTE STATEMENT "
+                           "'REVOKE ALL ON \"' || n || '\" FROM PUBLIC'; END"});
+    const Entorno otro = entorno({{"ISC_USER", "OTRO"}, {"ISC_PASSWORD", "otra2"}});
+    const auto a = argumentos({"--instalacion", e.instalacion.raiz(), "--en-linea"});
+
+    const Salida sin = ejecutar(a, otro);
+    EXPECT_EQ(sin.estado, 2) << sin.errores;
+    EXPECT_EQ(marcas(), "NN");
+
+    for (const std::string& base : bases) EjecutarSql(base, {permisos});
+    const Salida con = ejecutar(a, otro);
+
+    EXPECT_EQ(con.estado, 0) << con.errores;
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS"), (Filas{{"2"}}));
+    EXPECT_EQ(marcas(), "SS");
+}
+
 // ---------------------------------------------------------------- logs that cannot be written
 
 struct CasoBitacora {
