@@ -27,8 +27,9 @@ namespace velmora {
 
 namespace {
 
-// Our own console texts are UTF-8, like the arguments they are about; texts of the core
-// (Windows-1252) are converted as they reach the console.
+// Our own console texts are UTF-8, like the arguments they are about, and begin with the
+// program's name; texts of the core (Windows-1252: the window's messages) are converted as
+// they reach the console and written as the window shows them.
 struct ErrorArgumentos {
     std::string mensaje;
 };
