@@ -233,9 +233,10 @@ bool Tfacceso::TeclaVista(QWidget* control, QKeyEvent* evento) {
 
 void Tfacceso::TClaveExit() {
     mostrarEstado(kConectandoOrigen);
-    ConectarOrigen(dbGeneral_, Servidor(servidor_), Texto(tusua_), Texto(tclave_), datos_);
-    origenConectado_ = true;
-    ocultarEstado();
+    conEstado([&] {
+        ConectarOrigen(dbGeneral_, Servidor(servidor_), Texto(tusua_), Texto(tclave_), datos_);
+        origenConectado_ = true;
+    });
 }
 
 void Tfacceso::ServidorDesExit() {
@@ -250,9 +251,10 @@ void Tfacceso::ServidorDesExit() {
 
 void Tfacceso::SpeedButton1Click() {
     mostrarEstado(kConectandoDestino);
-    ConectarDestino(dbGeneraldes_, Servidor(servidorDes_), Texto(tusuades_), Texto(tclavedes_),
-                    datos_);
-    ocultarEstado();
+    conEstado([&] {
+        ConectarDestino(dbGeneraldes_, Servidor(servidorDes_), Texto(tusuades_), Texto(tclavedes_),
+                        datos_);
+    });
     if (origenConectado_) accept();
 }
 
@@ -269,6 +271,18 @@ void Tfacceso::mostrarEstado(const char* texto) {
 void Tfacceso::ocultarEstado() {
     panel2_->hide();
     repaint();
+}
+
+void Tfacceso::conEstado(const std::function<void()>& conexion) {
+    // A failed connection is shown by ENoManejada; the strip does not go on saying that it
+    // connects while the window waits for the next try.
+    try {
+        conexion();
+    } catch (...) {
+        ocultarEstado();
+        throw;
+    }
+    ocultarEstado();
 }
 
 }  // namespace velmora

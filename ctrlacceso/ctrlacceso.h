@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "basedatos/sesion.h"
 #include "foundation/datos_acceso.h"
@@ -44,6 +45,9 @@ class Tfacceso : public QDialog {
     void SpeedButton2Click();
     void mostrarEstado(const char* texto);
     void ocultarEstado();
+    // Runs a connection's steps, the status strip hidden at their end, whether they failed
+    // or not.
+    void conEstado(const std::function<void()>& conexion);
     static std::string Servidor(const QComboBox* caja);
 
     DatosAcceso& datos_;

@@ -86,16 +86,17 @@ std::string Carpeta(const OpcionesConsulta& o) {
 }  // namespace
 
 std::string UsoHistorial(const std::string& programa) {
-    return "Uso: " + programa +
-           " --historial [--instalacion CARPETA] [--desde AAAA-MM-DD] [--hasta AAAA-MM-DD]\n" +
-           std::string(programa.size() + 18, ' ') +
+    // Within 80 columns, as every --help.
+    const std::string sangria(programa.size() + 18, ' ');
+    return "Uso: " + programa + " --historial [--instalacion CARPETA]\n" + sangria +
+           "[--desde AAAA-MM-DD] [--hasta AAAA-MM-DD]\n" + sangria +
            "[--documento CÓDIGO] [--formato csv|texto]\n\n"
-           "Muestra el historial de las corridas de envío y de recepción de la instalación\n"
-           "(HISTORIAL.FDB, junto a las bitácoras): las corridas, de la más reciente a la más\n"
-           "antigua, con sus cuentas; con --documento, cada entrada de ese documento en todas\n"
-           "las corridas, con la fecha, el origen y el destino de su corrida, su resultado, el\n"
-           "id que tomó en el destino y el motivo de una falla. Sólo lee; no pide credenciales\n"
-           "ni pantalla.\n\n"
+           "Muestra el historial de las corridas de envío y de recepción de la\n"
+           "instalación (HISTORIAL.FDB, junto a las bitácoras): las corridas, de la más\n"
+           "reciente a la más antigua, con sus cuentas; con --documento, cada entrada de\n"
+           "ese documento en todas las corridas, con la fecha, el origen y el destino de su\n"
+           "corrida, su resultado, el id que tomó en el destino y el motivo de una falla.\n"
+           "Sólo lee; no pide credenciales, pantalla ni --desatendido.\n\n"
            "  --instalacion CARPETA la carpeta de instalación (por omisión, la clave\n"
            "                        Directorio de la configuración)\n"
            "  --desde AAAA-MM-DD    corridas que empezaron ese día o después\n"
@@ -103,8 +104,8 @@ std::string UsoHistorial(const std::string& programa) {
            "  --documento CÓDIGO    las entradas de ese documento (prefijo y número)\n"
            "  --formato csv|texto   valores separados por comas, o tablas alineadas (por\n"
            "                        omisión)\n\n"
-           "Estado de salida: 0 mostrado (también sin historial todavía), 2 si los argumentos\n"
-           "son incorrectos o el historial no se pudo leer.\n";
+           "Estado de salida: 0 mostrado (también sin historial todavía), 2 si los\n"
+           "argumentos son incorrectos o el historial no se pudo leer.\n";
 }
 
 int ConsultarHistorial(const std::string& programa, const std::vector<std::string>& argumentos,

@@ -27,22 +27,20 @@ namespace velmora {
 
 namespace {
 
-// Our own console texts are UTF-8, like the arguments they are about; texts of the core
-// (Windows-1252) are converted as they reach the console.
+// Our own console texts are UTF-8, like the arguments they are about, and begin with the
+// program's name; texts of the core (Windows-1252: the window's messages) are converted as
+// they reach the console and written as the window shows them.
 struct ErrorArgumentos {
     std::string mensaje;
 };
 
-// The windows' own message for it, said before anything is opened.
-struct RangoInvertido {};
 // A company code that the installation lacks; the text is UTF-8.
 struct CompaniaDesconocida {
     std::string mensaje;
 };
-const char kRangoInvertido[] = "La fecha Hasta: es anterior a la fecha Desde:.";
 
 struct Opciones {
-    bool ayuda = false;
+    bool ayuda = false, version = false;
     std::optional<bool> reemplazar;
     std::string desde, hasta, prefijo;
     std::optional<std::vector<int>> tipos;
@@ -110,6 +108,8 @@ Opciones LeerOpciones(const ProgramaDesatendido& programa,
         };
         if (a == "--help") {
             o.ayuda = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (const auto* grupo = grupoPropio(a)) {
             anotar(grupo->front(), a);
             o.propias.push_back(a);
@@ -153,10 +153,12 @@ Opciones LeerOpciones(const ProgramaDesatendido& programa,
             o.posicionales.push_back(a);
         }
     }
-    if (o.ayuda) return o;
+    if (o.ayuda || o.version) return o;
     if (o.desde.empty() != o.hasta.empty()) throw ErrorArgumentos{"--desde y --hasta van juntas"};
-    // YYYY-MM-DD compares as the dates do.
-    if (o.hasta < o.desde) throw RangoInvertido{};
+    // YYYY-MM-DD compares as the dates do. Said with the options' names: the window's labels
+    // ("Hasta:", "Desde:") mean nothing on a command line.
+    if (o.hasta < o.desde)
+        throw ErrorArgumentos{"--hasta " + o.hasta + " es anterior a --desde " + o.desde};
     if (o.posicionales.size() != 4)
         throw ErrorArgumentos{
             "se esperan 4 argumentos (servidor origen, compañía origen, servidor destino, "
@@ -170,8 +172,8 @@ Opciones LeerOpciones(const ProgramaDesatendido& programa,
 // then a bar in the room that is left, or the count cut when there is no room for it.
 std::string LineaProgreso(const std::string& programa, int visitadas, int total, int columnas) {
     const size_t ancho = size_t(std::max(columnas - 1, 1));
-    std::string linea =
-        programa + ": " + std::to_string(visitadas) + " de " + std::to_string(total) + " entradas";
+    std::string linea = programa + ": " + std::to_string(visitadas) + " de " +
+                        std::to_string(total) + (total == 1 ? " entrada" : " entradas");
     const int porciento = total > 0 ? int(int64_t(visitadas) * 100 / total) : 100;
     const std::string cifra = " " + std::to_string(porciento) + "%";
     constexpr size_t kBarraMinima = 5, kBarraMaxima = 40;
@@ -377,7 +379,7 @@ void ExigirCompania(SesionOrigen& general, const std::string& codigo, const char
                     [&](const Compania& c) { return c.codigo == codigo; }))
         return;
     throw CompaniaDesconocida{
-        "La compa\xC3\xB1\xC3\xAD"
+        "la compa\xC3\xB1\xC3\xAD"
         "a " +
         Utf8DeWindows1252(codigo) + " no existe en la instalaci\xC3\xB3n de " + lado + " (" +
         Utf8DeWindows1252(servidor) + ")."};
@@ -432,9 +434,7 @@ int Correr(const ProgramaDesatendido& programa, const Opciones& o, const Credenc
     if (!r.iniciado) return kErrorDetenido;
     // The last line of every run, wherever the output goes.
     const ConteoRecorrido& n = r.conteo;
-    consola.nota(std::to_string(n.visitadas) + " entradas: " + std::to_string(n.copiadas) + " " +
-                 programa.correctas + ", " + std::to_string(n.fallidas) + " fallidas, " +
-                 std::to_string(n.noSeleccionadas) + " no seleccionadas");
+    consola.nota(LineaResumen(n, programa.correctas));
     // A signal ends the program with its status wherever it fell, after the last entry or
     // during the release of the sessions too.
     if (detencion && detencion->solicitada() && detencion->senal() > 0)
@@ -483,7 +483,7 @@ int Ejecutar(const ProgramaDesatendido& programa, const Opciones& o, const Crede
         return ErrorDeArgumentos(programa, e, consola);
     } catch (const CompaniaDesconocida& e) {
         consola.ocultar();
-        consola.nota(e.mensaje);
+        consola.nota(programa.nombre + ": " + e.mensaje);
     } catch (const ErrorConexion& e) {
         consola.ocultar();
         consola.nota(programa.nombre + ": no se pudo conectar con el " + LadoSesion(e.sesion()) +
@@ -527,11 +527,17 @@ std::string CarpetaInstalacion(const Opciones& o) {
 std::string UsoDesatendido(const std::string& programa, const std::string& descripcion,
                            const std::string& opcionesPropias, const std::string& verbo,
                            const std::string& sinRango, const std::string& archivos) {
+    // Every line within 80 columns: a terminal's usual width, and the manual pages'.
     const std::string sangria(programa.size() + 20, ' ');
-    return "Uso: " + programa + " --desatendido [opciones] SERVIDOR_ORIGEN COMPAÑÍA_ORIGEN\n" +
-           sangria + "SERVIDOR_DESTINO COMPAÑÍA_DESTINO\n     " + programa +
-           " --desatendido --help\n\n" + descripcion +
-           "\n\nOpciones (por omisión, las de la ventana):\n" + opcionesPropias +
+    return "Uso: " + programa + " [ARTICULOS COMPAÑÍA_ORIGEN COMPAÑÍA_DESTINO]\n     " + programa +
+           " --desatendido [opciones] SERVIDOR_ORIGEN COMPAÑÍA_ORIGEN\n" + sangria +
+           "SERVIDOR_DESTINO COMPAÑÍA_DESTINO\n     " + programa +
+           " --historial [opciones]\n     " + programa + " --help | --version\n\n" + descripcion +
+           "\n\nSin opciones, o con ARTICULOS, abre su ventana. --help, --version y\n"
+           "--historial no necesitan pantalla, credenciales ni --desatendido; sin\n"
+           "pantalla, una corrida necesita --desatendido.\n"
+           "\nOpciones de --desatendido (por omisión, las de la ventana):\n" +
+           opcionesPropias +
            "  --desde AAAA-MM-DD    primera fecha de registro del rango, junto con --hasta\n"
            "  --hasta AAAA-MM-DD    última fecha de registro del rango, junto con --desde\n"
            "                        (sin rango: " +
@@ -551,7 +557,8 @@ std::string UsoDesatendido(const std::string& programa, const std::string& descr
            "  --espera-red SEGUNDOS cuánto espera la respuesta de un servidor, más la espera\n"
            "                        de bloqueo, antes de dar la conexión por perdida\n"
            "                        (por omisión, 60; 0: sin límite)\n"
-           "  --help                muestra este texto\n\n"
+           "  --help                muestra este texto\n"
+           "  --version             muestra el nombre y la versión del programa\n\n"
            "Credenciales: ISC_USER e ISC_PASSWORD para el origen; ISC_USER_DESTINO e\n"
            "ISC_PASSWORD_DESTINO para el destino (sin ellas, las del origen).\n"
            "Configuración: " +
@@ -562,7 +569,22 @@ std::string UsoDesatendido(const std::string& programa, const std::string& descr
            "perdida o porque los argumentos son incorrectos, 130 si lo detuvo SIGINT, 143 si\n"
            "lo detuvo SIGTERM.\n\n"
            "Historial de las corridas: " +
-           programa + " --historial [opciones] (" + programa + " --historial --help).\n";
+           programa + " --historial [opciones]\n(" + programa + " --historial --help).\n";
+}
+
+std::string Cantidad(int cantidad, const std::string& plural) {
+    const bool una = cantidad == 1 && plural.ends_with('s');
+    return std::to_string(cantidad) + " " + (una ? plural.substr(0, plural.size() - 1) : plural);
+}
+
+std::string LineaResumen(const ConteoRecorrido& n, const std::string& correctas) {
+    return Cantidad(n.visitadas, "entradas") + ": " + Cantidad(n.copiadas, correctas) + ", " +
+           Cantidad(n.fallidas, "fallidas") + ", " +
+           Cantidad(n.noSeleccionadas, "no seleccionadas");
+}
+
+std::string TextoVersion(const std::string& programa) {
+    return programa + " " + VELMORA_VERSION + "\n";
 }
 
 bool FechaDeLineaDeComandos(const std::string& texto) {
@@ -600,6 +622,10 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
             salida << programa.uso << std::flush;
             return kSinFallas;
         }
+        if (o.version) {
+            salida << TextoVersion(programa.nombre) << std::flush;
+            return kSinFallas;
+        }
         auto usuario = entorno.find("ISC_USER");
         if (usuario == entorno.end() || usuario->second.empty())
             throw ErrorArgumentos{"falta la variable de entorno ISC_USER"};
@@ -608,9 +634,6 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
         instalacion = CarpetaInstalacion(o);
     } catch (const ErrorArgumentos& e) {
         return errorArgumentos(e);
-    } catch (const RangoInvertido&) {
-        salidaErrores << Utf8DeWindows1252(kRangoInvertido) << std::endl;
-        return kErrorDetenido;
     }
     // Without an installation folder the logs would land wherever the process stands.
     if (instalacion.empty()) {

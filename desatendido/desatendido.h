@@ -78,6 +78,17 @@ std::string UsoDesatendido(const std::string& programa, const std::string& descr
                            const std::string& opcionesPropias, const std::string& verbo,
                            const std::string& sinRango, const std::string& archivos);
 
+// A count and its noun, which is written in the plural and loses its final "s" for one:
+// "1 fallida", "0 fallidas", "2 fallidas".
+std::string Cantidad(int cantidad, const std::string& plural);
+
+// The last line of every unattended run that started: "12 entradas: 11 enviadas, 1 fallida,
+// 0 no seleccionadas"; `correctas` names the copied entries ("enviadas", "recibidas").
+std::string LineaResumen(const ConteoRecorrido& conteo, const std::string& correctas);
+
+// What --version prints: the program's name and the version, one line.
+std::string TextoVersion(const std::string& programa);
+
 // `argumentos` are those after "--desatendido" (UTF-8, as the shell gives them); `entorno`
 // supplies ISC_USER, ISC_PASSWORD and, when set, ISC_USER_DESTINO and ISC_PASSWORD_DESTINO.
 // "--help" writes the usage to `salida`; everything else goes to `salidaErrores`, where the

@@ -50,6 +50,58 @@ QStringList CarpetasConfiguracion() {
     return dirs;
 }
 
+// A settings file copied from a Windows installation holds Windows paths
+// ("Directorio=C:\Velmora"), and Qt's own reading of such a file takes a backslash for an
+// escape ("C:elmora"). So the file is read here: a value is the text after "=" as it is
+// written, the spaces around it aside; a value in double quotes is the text between them; one
+// with a comma is a list and one that begins with "@" a value of Qt's own type, as Qt reads
+// them, neither of them a text. Lines that begin with ";" or "#" are comments; the keys of
+// the section [General] are the file's own.
+bool LeerConfiguracionLiteral(QIODevice& archivo, QSettings::SettingsMap& claves) {
+    QString seccion;
+    for (const QString& leida : QString::fromUtf8(archivo.readAll()).split(QLatin1Char('\n'))) {
+        const QString linea = leida.trimmed();
+        if (linea.isEmpty() || linea.startsWith(QLatin1Char(';')) ||
+            linea.startsWith(QLatin1Char('#')))
+            continue;
+        if (linea.startsWith(QLatin1Char('[')) && linea.endsWith(QLatin1Char(']'))) {
+            seccion = linea.mid(1, linea.size() - 2).trimmed();
+            if (seccion == QLatin1String("General")) seccion.clear();
+            continue;
+        }
+        const qsizetype igual = linea.indexOf(QLatin1Char('='));
+        if (igual <= 0) continue;
+        const QString clave = linea.left(igual).trimmed();
+        const QString valor = linea.mid(igual + 1).trimmed();
+        QVariant v;
+        if (valor.size() >= 2 && valor.startsWith(QLatin1Char('"')) &&
+            valor.endsWith(QLatin1Char('"'))) {
+            v = valor.mid(1, valor.size() - 2);
+        } else if (valor.contains(QLatin1Char(','))) {
+            QStringList partes = valor.split(QLatin1Char(','));
+            for (QString& parte : partes) parte = parte.trimmed();
+            v = partes;
+        } else if (valor.startsWith(QLatin1Char('@'))) {
+            v = valor.toUtf8();
+        } else {
+            v = valor;
+        }
+        claves.insert(seccion.isEmpty() ? clave : seccion + QLatin1Char('/') + clave, v);
+    }
+    return true;
+}
+
+// The programs never write their settings.
+bool NoEscribirConfiguracion(QIODevice&, const QSettings::SettingsMap&) {
+    return false;
+}
+
+QSettings::Format FormatoLiteral() {
+    static const QSettings::Format formato = QSettings::registerFormat(
+        QStringLiteral("conf"), LeerConfiguracionLiteral, NoEscribirConfiguracion);
+    return formato;
+}
+
 // The system-wide settings file of the application: the first of the system configuration
 // directories that holds one. Looked up by hand because QSettings reads a missing file
 // as an empty one, and a missing file is what stands for a missing key here.
@@ -57,7 +109,7 @@ std::unique_ptr<QSettings> AbrirClave() {
     for (const QString& dir : CarpetasConfiguracion()) {
         const QString archivo = dir + kArchivoClave;
         if (QFileInfo(archivo).isFile()) {
-            return std::make_unique<QSettings>(archivo, QSettings::NativeFormat);
+            return std::make_unique<QSettings>(archivo, FormatoLiteral());
         }
     }
     return nullptr;
@@ -118,8 +170,12 @@ std::vector<std::string> LeerServidores(const std::string& diraplicacion) {
     std::string linea;
     auto terminarLinea = [&] {
         // The entry ends at a zero byte, as a zero-terminated line buffer would.
-        servidores.push_back(linea.substr(0, linea.find('\0')));
+        const std::string entrada = linea.substr(0, linea.find('\0'));
         linea.clear();
+        // A hand-edited list carries blank lines and notes: neither is a server to choose.
+        const size_t primero = entrada.find_first_not_of(" \t");
+        if (primero == std::string::npos || entrada[primero] == '#') return;
+        servidores.push_back(entrada);
     };
     char byte;
     while (archivo.getChar(&byte)) {

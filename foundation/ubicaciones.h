@@ -28,8 +28,10 @@ int DiasHistorialConfigurados();
 // /etc/xdg), on Windows the registry key.
 std::string ArchivoConfiguracion();
 
-// The server entries of the server list of an installation directory, in file order.
-// A missing or unreadable file gives an empty list.
+// The server entries of the server list of an installation directory, in file order. Blank
+// lines (nothing, or spaces and tabs only) and comments (a line whose first character after
+// any spaces is "#") are skipped; every other line is an entry as it is written. A missing or
+// unreadable file gives an empty list.
 std::vector<std::string> LeerServidores(const std::string& diraplicacion);
 
 // Locations below a server entry, as the database client takes them.
@@ -61,23 +63,30 @@ inline std::string ArchivoPlantillaEnvio(const std::string& dir) {
 inline std::string ArchivoEnvioLocal(const std::string& dir, const std::string& cia) {
     return dir + "/datos/" + cia + "/envio.fdb";
 }
+// The installation's own files, behind the platform's separator: the names are shown to a
+// person (the closing message names the error log) as well as opened.
+#ifdef _WIN32
+inline constexpr char kSeparadorLocal[] = "\\";
+#else
+inline constexpr char kSeparadorLocal[] = "/";
+#endif
 inline std::string ArchivoServidores(const std::string& dir) {
-    return dir + "\\SERVIDORES.cfg";
+    return dir + kSeparadorLocal + "SERVIDORES.cfg";
 }
 inline std::string ArchivoTrazaEnvio(const std::string& dir) {
-    return dir + "\\ENVIO.TXT";
+    return dir + kSeparadorLocal + "ENVIO.TXT";
 }
 inline std::string ArchivoErrores(const std::string& dir) {
-    return dir + "\\ERRORES.TXT";
+    return dir + kSeparadorLocal + "ERRORES.TXT";
 }
 // The history of the runs, a database of the installation's own beside the logs.
 inline std::string ArchivoHistorial(const std::string& dir) {
-    return dir + "\\HISTORIAL.FDB";
+    return dir + kSeparadorLocal + "HISTORIAL.FDB";
 }
 
-// The name of a local file as the file system takes it. The names above use "\" as a
-// directory separator, so it becomes "/" where that is the platform's separator. Every
-// open of a local file goes through here.
+// The name of a local file as the file system takes it: a "\" (a Windows name's separator)
+// becomes "/" where that is the platform's separator. Every open of a local file goes
+// through here.
 QString RutaLocal(const std::string& nombre);
 
 // Replaces a file (or makes a new one) with a copy of another, whole or not at all; true when

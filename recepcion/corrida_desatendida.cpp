@@ -14,16 +14,17 @@ namespace {
 std::string Uso() {
     return UsoDesatendido(
         "recepcion",
-        "Recibe sin ventana el archivo de envío que está en "
-        "SERVIDOR_ORIGEN/datos/COMPAÑÍA_ORIGEN/\n"
-        "envio.fdb (el que el envío fuera de línea preparó para esa compañía) y lo aplica a la\n"
-        "compañía destino. El archivo sólo se lee.",
-        "  --omitir              omite los documentos que ya existen en el destino (por omisión)\n"
+        "Recibe sin ventana el archivo de envío que está en\n"
+        "SERVIDOR_ORIGEN/datos/COMPAÑÍA_ORIGEN/envio.fdb (el que el envío fuera de línea\n"
+        "preparó para esa compañía) y lo aplica a la compañía destino. El archivo sólo se\n"
+        "lee.",
+        "  --omitir              omite los documentos que ya existen en el destino\n"
+        "                        (por omisión)\n"
         "  --reemplazar          reemplaza los documentos existentes\n"
-        "  --otra-compania       recibe un archivo sellado para otra compañía destino (sin\n"
-        "                        ella, ese archivo no se recibe)\n"
-        "  --recibir-de-nuevo    recibe otra vez un archivo que el historial da por recibido\n"
-        "                        en la compañía destino (sin ella, no se recibe)\n",
+        "  --otra-compania       recibe un archivo sellado para otra compañía destino\n"
+        "                        (sin ella, ese archivo no se recibe)\n"
+        "  --recibir-de-nuevo    recibe otra vez un archivo que el historial da por\n"
+        "                        recibido en la compañía destino (sin ella, no se recibe)\n",
         "recibe", "todo el envío", "bitácora de errores");
 }
 

@@ -4,23 +4,31 @@
 # unsent journal rows; 002 and 003 empty), the server list and the setting that names the
 # installation directory. Safe to run again: the installation is recreated.
 #
-#   bash scripts/demo_instalacion.sh [--sin-compilar] [--carpeta DIR]
+#   bash scripts/demo_instalacion.sh [--sin-compilar] [--carpeta DIR] [--bases DIR]
 #
 # Without --sin-compilar it first installs the packages and builds the programs and the
 # empty databases. The installation goes to DIR/instalacion and the setting to DIR/xdg
 # (DIR: demo/ in the repository's folder); point XDG_CONFIG_DIRS at DIR/xdg to use it.
+# --bases takes the empty databases from another build folder (the build's example
+# installation), and then the programs are not looked for.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 cd "$raiz"
 
 compilar=1
 carpeta=$raiz/demo
+bases=
 while [ $# -gt 0 ]; do
     case $1 in
         --sin-compilar) compilar=0 ;;
         --carpeta)
             [ $# -ge 2 ] || { echo "--carpeta needs a folder" >&2; exit 2; }
             carpeta=$2
+            shift
+            ;;
+        --bases)
+            [ $# -ge 2 ] || { echo "--bases needs a folder" >&2; exit 2; }
+            bases=$2
             shift
             ;;
         *) echo "Unknown option: $1" >&2; exit 2 ;;
@@ -34,7 +42,8 @@ if [ "$compilar" = 1 ]; then
     cmake --build build -j"$(nproc)" --target envio recepcion bases
 fi
 
-bases=$raiz/build/bases
+programas=1
+if [ -n "$bases" ]; then programas=0; else bases=$raiz/build/bases; fi
 for base in general soporte plantilla_envio compania; do
     if [ ! -f "$bases/$base.fdb" ]; then
         echo "Missing $bases/$base.fdb: build the project first." >&2
@@ -42,6 +51,7 @@ for base in general soporte plantilla_envio compania; do
     fi
 done
 for programa in envio recepcion; do
+    [ "$programas" = 1 ] || break
     if [ ! -x "$raiz/build/$programa" ]; then
         echo "Missing $raiz/build/$programa: build the project first." >&2
         exit 1

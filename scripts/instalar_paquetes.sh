@@ -23,7 +23,8 @@ paquetes=(cmake g++ make qt6-base-dev libgtest-dev
 if [ "${1:-}" = --demo ]; then
     shift
 else
-    paquetes+=(firebird3.0-server)
+    # dpkg-dev and file: the package's test builds the Debian package (dpkg-shlibdeps).
+    paquetes+=(firebird3.0-server dpkg-dev file)
 fi
 paquetes+=("$@")
 

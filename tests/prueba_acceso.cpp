@@ -26,7 +26,6 @@ using prueba::Escribir;
 using prueba::InstalacionVentanas;
 
 const char kClaveIncorrecta[] = "El nombre de Usuario o la clave son incorrectas.";
-const char kConectandoOrigen[] = "Conectando con el servidor origen";
 
 class VentanaAcceso : public ::testing::Test {
   protected:
@@ -179,16 +178,15 @@ TEST_F(VentanaAcceso, LaClaveIncorrectaPorElServidorSeMuestraYLaVentanaSigueAbie
     EXPECT_FALSE(dbGeneral.conectada());
     EXPECT_EQ(datos.usuarioOrigen, "");
     EXPECT_EQ(datos.claveOrigen, "");
-    // The status strip keeps its last text until a connection succeeds.
+    // The status strip does not go on saying that it connects.
     auto* panel2 = Control<QLabel>(*ventana_, "Panel2");
-    EXPECT_TRUE(panel2->isVisible());
-    EXPECT_EQ(panel2->text(), kConectandoOrigen);
+    EXPECT_FALSE(panel2->isVisible());
 
     escribirDestino("prueba", "equivocada");
     QTest::keyClick(caja("TClavedes"), Qt::Key_F2);
     EXPECT_EQ(dialogos.llamadas(),
               (std::vector<Llamada>{Mensaje(kClaveIncorrecta), Mensaje(kClaveIncorrecta)}));
-    EXPECT_EQ(panel2->text(), "Conectando con el servidor Destino");
+    EXPECT_FALSE(panel2->isVisible());
     EXPECT_TRUE(ventana_->isVisible());
 }
 

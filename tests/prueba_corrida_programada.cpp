@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "foundation/clave.h"
@@ -304,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                      Nada,
                      [](const auto& t) {
                          return kCredenciales +
-                                "La compañía 009 no existe en la instalación "
+                                "envio: la compañía 009 no existe en la instalación "
                                 "de origen (" +
                                 t.servidor() + ").\n";
                      }},
@@ -383,8 +384,28 @@ INSTANTIATE_TEST_SUITE_P(
                                               "2026-03-31", "--hasta", "2026-03-01"});
                      },
                      Nada,
+                     // Said with the options' names, not the window's labels.
                      [](const auto&) {
-                         return std::string("La fecha Hasta: es anterior a la fecha Desde:.\n");
+                         return std::string(
+                             "envio: --hasta 2026-03-01 es anterior a --desde 2026-03-31\n"
+                             "Vea las opciones con: envio --desatendido --help\n");
+                     }},
+        // A settings file copied from a Windows installation: the folder as written, which
+        // cannot exist here.
+        CasoDetenido{"ConfiguracionConUnaRutaDeWindows",
+                     [](const auto& t) { return t.argumentos({"--en-linea"}); },
+                     [](const auto& t) {
+                         const std::string xdg = t.e.instalacion.ruta("otra-xdg");
+                         fs::create_directories(xdg + "/Zorvik");
+                         std::ofstream(xdg + "/Zorvik/Velmora2009.conf")
+                             << "[General]\r\nDirectorio=C:\\Velmora\r\n";
+                         return Entorno{{"XDG_CONFIG_DIRS", xdg}};
+                     },
+                     [](const auto& t) {
+                         return "envio: la carpeta de instalación de " +
+                                t.e.instalacion.ruta("otra-xdg") +
+                                "/Zorvik/Velmora2009.conf no existe: C:\\Velmora\n"
+                                "Vea las opciones con: envio --desatendido --help\n";
                      }}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
@@ -433,11 +454,11 @@ TEST_F(Programada, LaLineaDeCrontabDelReadmeFuncionaComoEstaEscrita) {
     std::string orden = linea[1];
     // The README's folders, for this test's.
     const std::string credenciales = hogar + "/../" + fs::path(hogar).filename().string() + ".env";
-    std::ofstream(credenciales) << "export ISC_USER=PRUEBA\nexport ISC_PASSWORD=" << prueba::kClave
-                                << "\n";
+    // The README's file of KEY=value lines, which the line exports itself.
+    std::ofstream(credenciales) << "ISC_USER=PRUEBA\nISC_PASSWORD=" << prueba::kClave << "\n";
     for (const auto& [de, a] : std::vector<std::pair<std::string, std::string>>{
              {"/etc/velmora/envio.env", credenciales},
-             {"/usr/local/bin/envio", VELMORA_ENVIO_PROGRAMA},
+             {"/usr/bin/envio", VELMORA_ENVIO_PROGRAMA},
              {"/srv/velmora", e.instalacion.raiz()},
              // The README names the machine's server; the tests have their own.
              {"localhost:", prueba::ServidorPruebas() + ":"}}) {
@@ -458,6 +479,122 @@ TEST_F(Programada, LaLineaDeCrontabDelReadmeFuncionaComoEstaEscrita) {
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"), (Filas{{"6"}}));
     EXPECT_EQ(marcas(), "SSS");
     nadaFueraDeLaInstalacion();
+}
+
+// The settings of a systemd unit as the README writes it: each "Key=value" line, the last of
+// a key standing.
+std::map<std::string, std::string> Unidad(const std::string& readme, const std::string& archivo) {
+    std::smatch bloque;
+    const std::regex patron("```ini\n# " + archivo + "\n([^`]*)```");
+    if (!std::regex_search(readme, bloque, patron)) return {};
+    std::map<std::string, std::string> claves;
+    std::istringstream lineas(bloque[1].str());
+    for (std::string linea; std::getline(lineas, linea);) {
+        const size_t igual = linea.find('=');
+        if (igual != std::string::npos && linea[0] != '#' && linea[0] != '[')
+            claves[linea.substr(0, igual)] = linea.substr(igual + 1);
+    }
+    return claves;
+}
+
+// The README's service, started as systemd starts it: its ExecStart split into words (no
+// shell), nothing in the environment but systemd's PATH and the EnvironmentFile's lines (the
+// README's own, with the test server's user), its output where the unit appends it. The
+// timer runs that service every night.
+TEST_F(Programada, LasUnidadesDeSystemdDelReadmeFuncionanComoEstanEscritas) {
+    facturas(3, 2);
+    const std::string readme = LeerArchivo(std::string(VELMORA_FUENTES_DIR) + "/README.md");
+    auto servicio = Unidad(readme, "/etc/systemd/system/velmora-envio.service");
+    const auto temporizador = Unidad(readme, "/etc/systemd/system/velmora-envio.timer");
+    ASSERT_FALSE(servicio.empty()) << "no service unit in the README";
+    ASSERT_FALSE(temporizador.empty()) << "no timer unit in the README";
+    EXPECT_EQ(temporizador.at("Unit"), "velmora-envio.service");
+    EXPECT_EQ(temporizador.at("OnCalendar"), "*-*-* 02:30:00");
+    EXPECT_EQ(temporizador.at("WantedBy"), "timers.target");
+    EXPECT_EQ(servicio.at("Type"), "oneshot");
+    EXPECT_EQ(servicio.at("EnvironmentFile"), "/etc/velmora/envio.env");
+    const std::string log = "append:/srv/velmora/programado.log";
+    EXPECT_EQ(servicio.at("StandardOutput"), log);
+    EXPECT_EQ(servicio.at("StandardError"), log);
+
+    // The credentials file as the README shows it, its user and password the test server's.
+    std::smatch archivo;
+    ASSERT_TRUE(std::regex_search(readme, archivo,
+                                  std::regex("```sh\n# /etc/velmora/envio.env\n([^`]*)```")));
+    Entorno entorno{{"PATH", "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"}};
+    std::istringstream lineas(archivo[1].str());
+    for (std::string linea; std::getline(lineas, linea);) {
+        const size_t igual = linea.find('=');
+        ASSERT_NE(igual, std::string::npos) << linea;
+        entorno[linea.substr(0, igual)] = linea.substr(igual + 1);
+    }
+    ASSERT_EQ(entorno.count("ISC_USER") + entorno.count("ISC_PASSWORD"), 2u);
+    entorno["ISC_USER"] = "PRUEBA";
+    entorno["ISC_PASSWORD"] = prueba::kClave;
+
+    std::string orden = servicio.at("ExecStart");
+    for (const auto& [de, a] : std::vector<std::pair<std::string, std::string>>{
+             {"/usr/bin/envio", VELMORA_ENVIO_PROGRAMA},
+             {"/srv/velmora", e.instalacion.raiz()},
+             {"localhost:", prueba::ServidorPruebas() + ":"}}) {
+        ASSERT_NE(orden.find(de), std::string::npos) << orden;
+        for (size_t i; (i = orden.find(de)) != std::string::npos;) orden.replace(i, de.size(), a);
+    }
+    std::vector<std::string> palabras;
+    std::istringstream partes(orden);
+    for (std::string palabra; partes >> palabra;) palabras.push_back(palabra);
+    const std::string programa = palabras.front();
+    palabras.erase(palabras.begin());
+
+    auto proceso = std::make_unique<Proceso>(programa, palabras, entorno, salidas(), "/");
+    const int estado = proceso->esperar();
+
+    EXPECT_EQ(estado, 0) << proceso->errores();
+    EXPECT_EQ(proceso->salida(), "");
+    EXPECT_EQ(prueba::SinEncabezado(proceso->errores()),
+              kCredenciales +
+                  ConcluidoEnConsola(Corrida::Envio, {.visitadas = 3, .copiadas = 3}));
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"), (Filas{{"6"}}));
+    EXPECT_EQ(marcas(), "SSS");
+    nadaFueraDeLaInstalacion();
+}
+
+// The README's grants, run as written (its user OTRO, a user of the test server with no
+// right of its own) on every database of an installation whose tables were open to everybody
+// and are no longer: before them OTRO's send cannot even sign in, after them it sends.
+TEST_F(Programada, LosPermisosDelReadmeBastanParaUnEnvio) {
+    facturas(2, 1);
+    const std::string readme = LeerArchivo(std::string(VELMORA_FUENTES_DIR) + "/README.md");
+    std::smatch bloque;
+    ASSERT_TRUE(std::regex_search(readme, bloque,
+                                  std::regex("SET TERM \\^ ;\n(EXECUTE BLOCK AS\n[^^]*END)\\^")))
+        << "no grants in the README";
+    std::string permisos = bloque[1];
+    ASSERT_NE(permisos.find("TO USER ENVIOS"), std::string::npos);
+    for (size_t i; (i = permisos.find("ENVIOS")) != std::string::npos;) permisos.replace(i, 6, "OTRO");
+
+    std::vector<std::string> bases;
+    for (const char* base : {"datos/general.fdb", "sop/velmora.fdb", "sop/envio.fdb",
+                             "datos/001/velmora.fdb", "datos/002/velmora.fdb"})
+        bases.push_back(e.instalacion.ubicacion(e.acceso, base));
+    for (const std::string& base : bases)
+        EjecutarSql(base, {"EXECUTE BLOCK AS DECLARE n VARCHAR(63); BEGIN FOR SELECT "
+                           "TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
+                           "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :n DO EXECUTE STATEMENT "
+                           "'REVOKE ALL ON \"' || n || '\" FROM PUBLIC'; END"});
+    const Entorno otro = entorno({{"ISC_USER", "OTRO"}, {"ISC_PASSWORD", "otra2"}});
+    const auto a = argumentos({"--instalacion", e.instalacion.raiz(), "--en-linea"});
+
+    const Salida sin = ejecutar(a, otro);
+    EXPECT_EQ(sin.estado, 2) << sin.errores;
+    EXPECT_EQ(marcas(), "NN");
+
+    for (const std::string& base : bases) EjecutarSql(base, {permisos});
+    const Salida con = ejecutar(a, otro);
+
+    EXPECT_EQ(con.estado, 0) << con.errores;
+    EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS"), (Filas{{"2"}}));
+    EXPECT_EQ(marcas(), "SS");
 }
 
 // ---------------------------------------------------------------- logs that cannot be written
@@ -686,7 +823,7 @@ TEST_P(Senales, DetienenLaCorridaEntreEntradasConElResumen) {
     const std::string ultima = UltimaLinea(errores);
     ASSERT_TRUE(std::regex_match(
         ultima, resumen,
-        std::regex("([0-9]+) entradas: ([0-9]+) enviadas, 0 fallidas, 0 no seleccionadas")))
+        std::regex("([0-9]+) entradas?: ([0-9]+) enviadas?, 0 fallidas, 0 no seleccionadas")))
         << errores;
     // The counts are the databases' and the trail's: sent, the entries marked in the origin;
     // visited, the trail's lines, one per entry begun.
@@ -958,7 +1095,7 @@ TEST_P(Silencio, UnEnlaceQueCallaTerminaLaCorridaYLaSiguienteConverge) {
     const std::string ultima = UltimaLinea(errores);
     ASSERT_TRUE(std::regex_match(
         ultima, resumen,
-        std::regex("([0-9]+) entradas: ([0-9]+) enviadas, ([01]) fallidas, 0 no seleccionadas")))
+        std::regex("([0-9]+) entradas?: ([0-9]+) enviadas?, ([01]) fallidas?, 0 no seleccionadas")))
         << errores;
     const int enviadas = std::stoi(resumen[2]);
     EXPECT_GE(enviadas, 36);  // the 100th entry was visited: a group of 64 before it at least
@@ -979,9 +1116,9 @@ TEST_P(Silencio, UnEnlaceQueCallaTerminaLaCorridaYLaSiguienteConverge) {
                                 administrador());
 
     EXPECT_EQ(siguiente.estado, 0) << siguiente.errores;
-    EXPECT_EQ(UltimaLinea(siguiente.errores), std::to_string(kFacturas - enviadas) + " entradas: " +
-                                                  std::to_string(kFacturas - enviadas) +
-                                                  " enviadas, 0 fallidas, 0 no seleccionadas");
+    EXPECT_EQ(UltimaLinea(siguiente.errores),
+              UltimaLinea(ConcluidoEnConsola(Corrida::Envio, {.visitadas = kFacturas - enviadas,
+                                                              .copiadas = kFacturas - enviadas})));
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*), COUNT(DISTINCT FACT_NUMERO) FROM FACTURAS"),
               (Filas{{std::to_string(kFacturas), std::to_string(kFacturas)}}));
     EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"),
@@ -1021,7 +1158,7 @@ TEST_F(Programada, UnaSenalSobreUnEnlaceMudoTerminaLaCorrida) {
     const std::string ultima = UltimaLinea(errores);
     ASSERT_TRUE(std::regex_match(
         ultima, resumen,
-        std::regex("[0-9]+ entradas: ([0-9]+) enviadas, 0 fallidas, 0 no seleccionadas")))
+        std::regex("[0-9]+ entradas?: ([0-9]+) enviadas?, 0 fallidas, 0 no seleccionadas")))
         << errores;
     EXPECT_EQ(Textos(e.origen(), "SELECT COUNT(*) FROM AUDITORIA WHERE AUDI_ENVIO = 'S'"),
               (Filas{{std::string(resumen[1])}}));
@@ -1074,7 +1211,7 @@ TEST_P(SenalEnUnPunto, TerminaProntoYLaSiguienteConverge) {
         const std::string ultima = UltimaLinea(errores);
         ASSERT_TRUE(std::regex_match(
             ultima, resumen,
-            std::regex("[0-9]+ entradas: ([0-9]+) (enviadas|recibidas), 0 fallidas, 0 no "
+            std::regex("[0-9]+ entradas?: ([0-9]+) (enviadas?|recibidas?), 0 fallidas, 0 no "
                        "seleccionadas")))
             << errores;
         enviadas = std::stoi(resumen[1]);
@@ -1132,10 +1269,10 @@ TEST_F(Programada, UnaSenalEnCualquierMomentoTerminaProntoConEntradasEnteras) {
         EXPECT_LT(tardanza, 5s);
         const int estado = envio->esperar();
         // Status 0 only where the signal fell on the process's exit, its run whole.
-        const bool alSalir = estado == 0 && UltimaLinea(envio->errores()) ==
-                                                std::to_string(kFacturas) +
-                                                    " entradas: " + std::to_string(kFacturas) +
-                                                    " enviadas, 0 fallidas, 0 no seleccionadas";
+        const bool alSalir =
+            estado == 0 && UltimaLinea(envio->errores()) ==
+                               UltimaLinea(ConcluidoEnConsola(
+                                   Corrida::Envio, {.visitadas = kFacturas, .copiadas = kFacturas}));
         // Ended by the signal itself only where it came before the program took the signals,
         // in its first milliseconds: nothing written then.
         const bool antesDeTomarlas = estado == -senal && envio->errores().empty();

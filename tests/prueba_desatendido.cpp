@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "desatendido/desatendido.h"
 #include "envio/corrida_desatendida.h"
 #include "foundation/clave.h"
 #include "foundation/inicio_sesion.h"
@@ -468,9 +469,10 @@ TEST_F(Desatendido, UnaCompaniaQueNoEstaEnLaInstalacionNoIniciaLaCorrida) {
     };
     const Caso casos[] = {
         {{servidor(), "009", servidor(), "002"},
-         "La compañía 009 no existe en la instalación de origen (" + servidor() + ").\n"},
+         "envio: la compañía 009 no existe en la instalación de origen (" + servidor() + ").\n"},
         {{servidor(), "001", servidor(), "009"},
-         "La compañía 009 no existe en la instalación de destino (" + servidor() + ").\n"},
+         "envio: la compañía 009 no existe en la instalación de destino (" + servidor() +
+             ").\n"},
     };
     for (const Caso& c : casos) {
         std::vector<std::string> a{"--en-linea"};
@@ -494,6 +496,30 @@ TEST_F(Desatendido, SinPlantillaNoSePreparaElArchivoYTerminaConEstado2) {
     EXPECT_EQ(s.estado, 2);
     EXPECT_EQ(s.errores, "No se pudo copiar la base de datos para el envio.\n");
     EXPECT_EQ(marcas(), "N");
+}
+
+// The summary line: one of a thing in the singular, none or many in the plural.
+TEST(LineaResumen, UnaEnSingularNingunaOVariasEnPlural) {
+    struct Caso {
+        int visitadas, copiadas, fallidas, noSeleccionadas;
+        const char* correctas;
+        const char* linea;
+    };
+    const Caso casos[] = {
+        {0, 0, 0, 0, "enviadas", "0 entradas: 0 enviadas, 0 fallidas, 0 no seleccionadas"},
+        {1, 1, 0, 0, "enviadas", "1 entrada: 1 enviada, 0 fallidas, 0 no seleccionadas"},
+        {12, 11, 1, 0, "enviadas", "12 entradas: 11 enviadas, 1 fallida, 0 no seleccionadas"},
+        {3, 1, 1, 1, "recibidas", "3 entradas: 1 recibida, 1 fallida, 1 no seleccionada"},
+        {4, 0, 2, 2, "recibidas", "4 entradas: 0 recibidas, 2 fallidas, 2 no seleccionadas"},
+    };
+    for (const Caso& c : casos) {
+        ConteoRecorrido conteo;
+        conteo.visitadas = c.visitadas;
+        conteo.copiadas = c.copiadas;
+        conteo.fallidas = c.fallidas;
+        conteo.noSeleccionadas = c.noSeleccionadas;
+        EXPECT_EQ(LineaResumen(conteo, c.correctas), c.linea);
+    }
 }
 
 TEST_F(Desatendido, HelpMuestraElUsoEnLaSalidaEstandar) {

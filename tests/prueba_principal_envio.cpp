@@ -137,7 +137,8 @@ TEST_F(PrincipalEnvio, TrasLaFirmaMuestraServidoresCompaniasYTodosLosTiposMarcad
     const std::string servidor = instalacion_->servidor();
 
     EXPECT_TRUE(dialogos.llamadas().empty());
-    EXPECT_EQ(prueba::ConFoco(), "Tipo");
+    // The send begins with its companies (FocoTrasLaFirma).
+    EXPECT_EQ(prueba::ConFoco(), "LCiaOri");
     EXPECT_EQ(v.windowTitle(), "Envío de información");
     EXPECT_EQ(v.size(), QSize(697, 481));
     EXPECT_EQ(v.datosAcceso().usuarioOrigen, "PRUEBA");

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <functional>
 #include <memory>
 
 #include "envio/principal.h"
@@ -61,6 +62,42 @@ void PrepararArchivo(const InstalacionVentanas& inst) {
     ASSERT_EQ(dialogos.mensajes(), std::vector<std::string>{Concluido(
                                        Corrida::Envio, {.visitadas = 2, .copiadas = 2})});
     ASSERT_FALSE(envio.isVisible());
+}
+
+// After the sign-in the focus waits in the origin company's box, shown as a keyboard's focus
+// is (a focus frame), and F4 or Alt+Down opens the box's list there: in both windows.
+TEST(FocoTrasLaFirma, EnLaCompaniaOrigenVisibleYF4AbreSuLista) {
+    prueba::AplicacionDePrueba();
+    struct Caso {
+        const char* nombre;
+        std::function<std::unique_ptr<VentanaPrincipal>(Dialogos&)> ventana;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+    };
+    const auto envio = [](Dialogos& d) { return std::make_unique<envio::Tfprincipal>(d); };
+    const auto recepcion = [](Dialogos& d) { return std::make_unique<recepcion::Tfprincipal>(d); };
+    const Caso casos[] = {
+        {"envio, F4", envio, Qt::Key_F4, Qt::NoModifier},
+        {"envio, Alt+Down", envio, Qt::Key_Down, Qt::AltModifier},
+        {"recepcion, F4", recepcion, Qt::Key_F4, Qt::NoModifier},
+        {"recepcion, Alt+Down", recepcion, Qt::Key_Down, Qt::AltModifier},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        InstalacionVentanas instalacion(Acceso::Embebido);
+        DialogosGrabados dialogos;
+        const std::unique_ptr<VentanaPrincipal> ventana = c.ventana(dialogos);
+        Activar(*ventana);
+
+        EXPECT_EQ(prueba::ConFoco(), "LCiaOri");
+        EXPECT_TRUE(ventana->testAttribute(Qt::WA_KeyboardFocusChange));
+        auto* origen = Control<CajaCompania>(*ventana, "LCiaOri");
+        ASSERT_FALSE(origen->desplegable()->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), c.tecla, c.modificadores);
+        EXPECT_TRUE(origen->desplegable()->isVisible());
+        origen->desplegable()->hide();
+        EXPECT_TRUE(dialogos.llamadas().empty());
+    }
 }
 
 class PrincipalRecepcion : public ::testing::Test {
@@ -117,7 +154,8 @@ TEST_F(PrincipalRecepcion, TrasLaFirmaMuestraSuPropiaFormaYLosTiposEnOrdenAscend
     recepcion::Tfprincipal& v = abrir();
 
     EXPECT_TRUE(dialogos.llamadas().empty());
-    EXPECT_EQ(prueba::ConFoco(), "Fecini");
+    // The reception begins with its companies (FocoTrasLaFirma).
+    EXPECT_EQ(prueba::ConFoco(), "LCiaOri");
     EXPECT_EQ(v.windowTitle(), "Recepción de información");
     EXPECT_EQ(v.size(), QSize(636, 480));
     EXPECT_EQ(control<QLineEdit>("SerOri1")->text().toStdString(), instalacion_->servidor());

@@ -44,10 +44,15 @@ TEST(LeerServidores, UnaEntradaPorLineaComoEstaEnElArchivo) {
         {"CR LF", "A\r\nB\r\n", {"A", "B"}},
         {"LF only", "A\nB\n", {"A", "B"}},
         {"last line without a break is kept", "A\r\nB", {"A", "B"}},
-        {"blank line is an empty entry", "A\r\n\r\nB\r\n", {"A", "", "B"}},
-        {"blank first line", "\r\nA\r\n", {"", "A"}},
+        {"blank line skipped", "A\r\n\r\nB\r\n", {"A", "B"}},
+        {"blank first line skipped", "\r\nA\r\n", {"A"}},
+        {"line of spaces and tabs skipped", "A\n \t \nB\n", {"A", "B"}},
+        {"comment skipped", "# servidores de la sede\r\nA\r\n#B\r\n", {"A"}},
+        {"indented comment skipped", "  \t# nota\nA\n", {"A"}},
+        {"a # after the start belongs to the entry", "dbhost:/srv/v#1\n", {"dbhost:/srv/v#1"}},
+        {"only comments and blank lines", "# nada\r\n\r\n", {}},
         {"CR alone ends its line and keeps the next byte", "A\rB\n", {"A", "B"}},
-        {"CR CR LF", "A\r\r\nB\r\n", {"A", "", "B"}},
+        {"CR CR LF", "A\r\r\nB\r\n", {"A", "B"}},
         {"spaces and duplicates stay, in file order",
          " A \r\nlocalhost:/srv/v\r\n A \r\n",
          {" A ", "localhost:/srv/v", " A "}},
@@ -72,7 +77,8 @@ TEST(LeerServidores, SinArchivoLaListaQuedaVacia) {
 }
 
 TEST(LeerServidores, DirectorioTerminadoEnBarraInvertidaDuplicaElSeparador) {
-    EXPECT_EQ(ArchivoServidores("C:\\Velmora\\"), "C:\\Velmora\\\\SERVIDORES.cfg");
+    EXPECT_EQ(ArchivoServidores("C:\\Velmora\\"), "C:\\Velmora\\/SERVIDORES.cfg");
+    EXPECT_EQ(ArchivoServidores("/srv/velmora/"), "/srv/velmora//SERVIDORES.cfg");
     // The doubled separator reaches the file system as it is, and still finds the file.
     QTemporaryDir dir;
     Escribir(Ruta(dir) + "/SERVIDORES.cfg", "A\r\n");
@@ -91,12 +97,15 @@ TEST(Ubicaciones, CadaUbicacionEsLaConcatenacionDeSusPartes) {
         {UbicacionEnvio(s, "002"), "srv:/inst/datos/002/envio.fdb"},
         {ArchivoPlantillaEnvio(d), "C:\\Velmora/sop/envio.fdb"},
         {ArchivoEnvioLocal(d, "002"), "C:\\Velmora/datos/002/envio.fdb"},
-        {ArchivoServidores(d), "C:\\Velmora\\SERVIDORES.cfg"},
-        {ArchivoTrazaEnvio(d), "C:\\Velmora\\ENVIO.TXT"},
-        {ArchivoErrores(d), "C:\\Velmora\\ERRORES.TXT"},
+        // The installation's own files behind the platform's separator, the folder as written.
+        {ArchivoServidores(d), "C:\\Velmora/SERVIDORES.cfg"},
+        {ArchivoTrazaEnvio(d), "C:\\Velmora/ENVIO.TXT"},
+        {ArchivoErrores(d), "C:\\Velmora/ERRORES.TXT"},
+        {ArchivoErrores("/srv/velmora"), "/srv/velmora/ERRORES.TXT"},
+        {ArchivoHistorial("/srv/velmora"), "/srv/velmora/HISTORIAL.FDB"},
         // Nothing registered: names start with their separator.
         {UbicacionGeneral(""), "/datos/general.fdb"},
-        {ArchivoServidores(""), "\\SERVIDORES.cfg"},
+        {ArchivoServidores(""), "/SERVIDORES.cfg"},
         {ArchivoPlantillaEnvio(""), "/sop/envio.fdb"},
     };
     for (const auto& [obtenido, esperado] : casos) EXPECT_EQ(obtenido, esperado);
@@ -222,6 +231,47 @@ TEST_F(DirAplicacion, DevuelveElValorEnWindows1252YLoLeeDeNuevoEnCadaConsulta) {
     QFile::remove(config_.path() + "/Zorvik/Velmora2009.conf");
     EXPECT_EQ(diraplicacion(dialogos_), "");
     EXPECT_EQ(dialogos_.mensajes(), std::vector<std::string>{kClaveNoEncontrada});
+}
+
+// A value is the folder as written: a Windows path copied from a Windows installation stays
+// one (and a run then reports that it does not exist), quotes and spaces around it aside.
+TEST_F(DirAplicacion, ElValorSeTomaComoEstaEscrito) {
+    struct Caso {
+        const char* nombre;
+        std::string archivo;
+        std::string directorio;  // Windows-1252
+    };
+    const Caso casos[] = {
+        {"Windows path", "[General]\nDirectorio=C:\\Velmora\n", "C:\\Velmora"},
+        {"Windows path with its final backslash", "[General]\nDirectorio=C:\\Velmora\\\r\n",
+         "C:\\Velmora\\"},
+        {"network share", "[General]\nDirectorio=\\\\servidor\\velmora\n", "\\\\servidor\\velmora"},
+        {"backslash before letters Qt would read as escapes",
+         "[General]\nDirectorio=D:\\nuevo\\tabla\\x41\n", "D:\\nuevo\\tabla\\x41"},
+        {"spaces around", "[General]\nDirectorio =  /srv/velmora  \n", "/srv/velmora"},
+        {"quoted, with a comma", "[General]\nDirectorio=\"/srv/sede,norte\"\n", "/srv/sede,norte"},
+        {"comments and another section",
+         "; notas\n# otra\n[Otra]\nDirectorio=/no\n"
+         "[General]\nDirectorio=/srv/velmora\n",
+         "/srv/velmora"},
+        {"UTF-8 in Windows-1252",
+         "[General]\nDirectorio=D:\\compa\xC3\xB1\xC3\xAD"
+         "a\n",
+         "D:\\compa\xF1\xED"
+         "a"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // A settings file of its own for each case: Qt's cache would take two files of one
+        // size written in the same instant for the same.
+        QTemporaryDir config;
+        setenv("XDG_CONFIG_DIRS", config.path().toLocal8Bit().constData(), 1);
+        QDir(config.path()).mkpath("Zorvik");
+        Escribir(Ruta(config) + "/Zorvik/Velmora2009.conf", c.archivo);
+        EXPECT_EQ(diraplicacion(dialogos_), c.directorio);
+        EXPECT_EQ(DirectorioConfigurado(), c.directorio);
+    }
+    EXPECT_TRUE(dialogos_.llamadas().empty());
 }
 
 TEST_F(DirAplicacion, UnValorQueNoEsTextoEsUnError) {

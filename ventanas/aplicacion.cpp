@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -94,15 +95,18 @@ int Arrancar(int argc, char** argv, const Programa& programa) {
                                     EntornoDelProceso(), std::cout, std::cerr,
                                     isatty(STDERR_FILENO), &detencion);
     }
-    // The history is read without a display and without credentials.
-    if (primero == "--historial")
-        return ConsultarHistorial(programa.nombre,
-                                  std::vector<std::string>(argv + 2, argv + argc), std::cout,
-                                  std::cerr);
+    // The commands that only tell or read: no display, no credentials, no --desatendido.
+    const std::vector<std::string> resto(argv + std::min(argc, 2), argv + argc);
+    if (primero == "--version") {
+        std::cout << TextoVersion(programa.nombre);
+        return 0;
+    }
     if (primero == "--help") {
         std::cout << programa.uso();
         return 0;
     }
+    if (primero == "--historial")
+        return ConsultarHistorial(programa.nombre, resto, std::cout, std::cerr);
     // Qt would abort without a display; a scheduled command that forgot --desatendido gets
     // told what to do instead.
     if (!HayPantalla(argc, argv)) {

@@ -59,9 +59,10 @@ struct Programa {
     std::function<std::unique_ptr<QWidget>(Dialogos&, std::vector<std::string>)> ventana;
 };
 
-// A program's main: "--desatendido" runs without any window, "--help" prints the usage,
-// anything else shows the main window and runs the message loop until it closes; without a
-// display to show it on, it says so and ends with status 2.
+// A program's main: "--desatendido" runs without any window; "--version", "--help" and
+// "--historial" print and end, without a display, credentials or "--desatendido"; anything
+// else shows the main window and runs the message loop until it closes, and without a display
+// to show it on, says so and ends with status 2.
 int Arrancar(int argc, char** argv, const Programa& programa);
 
 // Whether Qt would find a display: a platform that needs none (offscreen, vnc, eglfs...) given

@@ -332,6 +332,10 @@ void VentanaPrincipal::FormActivate() {
     PonerServidor(serOri1_, datosAcceso_.servidorOrigen, &VentanaPrincipal::SerOri1Change);
     PonerServidor(serDes1_, datosAcceso_.servidorDestino, &VentanaPrincipal::SerDes1Change);
     CargarTipos();
+    // A send begins with its companies: the focus waits in the origin's box, where F4 opens
+    // the list, and shows as a keyboard's focus does (a focus frame, whatever the style).
+    lCiaOri_->setFocus(Qt::TabFocusReason);
+    setAttribute(Qt::WA_KeyboardFocusChange);
     ArrancarModoArticulos();
 }
 

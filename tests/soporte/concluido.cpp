@@ -26,11 +26,16 @@ std::string Concluido(Corrida corrida, const Cuentas& c, const std::string& erro
 
 std::string ConcluidoEnConsola(Corrida corrida, const Cuentas& c, const std::string& errores,
                                const std::string& fin) {
+    // One of a thing is singular, none or many plural.
+    auto de = [](int n, const std::string& una, const std::string& varias) {
+        return std::to_string(n) + " " + (n == 1 ? una : varias);
+    };
     std::string texto = Utf8DeWindows1252(Concluido(corrida, c, errores)) + "\n";
-    texto += std::to_string(c.visitadas) + " entradas: " + std::to_string(c.copiadas) +
-             (corrida == Corrida::Envio ? " enviadas, " : " recibidas, ") +
-             std::to_string(c.fallidas) + " fallidas, " + std::to_string(c.noSeleccionadas) +
-             " no seleccionadas\n";
+    texto += de(c.visitadas, "entrada", "entradas") + ": " +
+             (corrida == Corrida::Envio ? de(c.copiadas, "enviada", "enviadas")
+                                        : de(c.copiadas, "recibida", "recibidas")) +
+             ", " + de(c.fallidas, "fallida", "fallidas") + ", " +
+             de(c.noSeleccionadas, "no seleccionada", "no seleccionadas") + "\n";
     if (fin != "\n") {
         std::string conFin;
         for (char ch : texto) conFin += ch == '\n' ? fin : std::string(1, ch);
