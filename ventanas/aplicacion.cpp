@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "basedatos/texto.h"
+#include "desatendido/conciliar.h"
 #include "desatendido/consulta_historial.h"
 #include "desatendido/desatendido.h"
 #include "foundation/carpeta_bloqueos.h"
@@ -99,6 +100,16 @@ int Arrancar(int argc, char** argv, const Programa& programa) {
         return ConsultarHistorial(programa.nombre,
                                   std::vector<std::string>(argv + 2, argv + argc), std::cout,
                                   std::cerr);
+    // The reconciliation, and the sender's unsent entries, read the databases without a
+    // display and without --desatendido.
+    if (primero == "--conciliar")
+        return ConsultarConciliacion(programa.nombre, std::string(programa.nombre) == "recepcion",
+                                     std::vector<std::string>(argv + 2, argv + argc),
+                                     EntornoDelProceso(), std::cout, std::cerr);
+    if (primero == "--pendientes" && std::string(programa.nombre) == "envio")
+        return ConsultarPendientes(programa.nombre,
+                                   std::vector<std::string>(argv + 2, argv + argc),
+                                   EntornoDelProceso(), std::cout, std::cerr);
     if (primero == "--help") {
         std::cout << programa.uso();
         return 0;
