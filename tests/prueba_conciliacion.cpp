@@ -68,6 +68,10 @@ struct Caso {
     Filas esperado;
 };
 
+void PrintTo(const Caso& caso, std::ostream* salida) {
+    *salida << caso.nombre;
+}
+
 class Conciliacion_ : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(Conciliacion_, ComparaLoQueUnEnvioHabriaEscrito) {

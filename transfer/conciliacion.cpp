@@ -773,7 +773,7 @@ bool Conciliacion::todoIgual() const {
 
 Conciliacion Conciliar(SesionOrigen& sesionOrigen, SesionDestino& sesionDestino,
                        const OpcionesConciliacion& o) {
-    Transaccion tr(sesionOrigen, "Trconciliacion");
+    Transaccion tr(sesionOrigen, "Trconciliacion", OpcionesInstantaneaSoloLectura());
     Consulta qOrigen(tr, "QConciliacion");
     Componente dueno(nullptr, "Conciliacion");
     ProveedorAplicacion proveedor(&dueno, "PConciliacion");

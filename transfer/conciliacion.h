@@ -83,7 +83,7 @@ struct Conciliacion {
 
 // The origin (a company database or a transfer file) and the destination, connected. The
 // destination is read through its read-only read-committed transaction; the origin through
-// a snapshot of its own, committed with nothing written.
+// a read-only snapshot of its own.
 Conciliacion Conciliar(SesionOrigen& origen, SesionDestino& destino,
                        const OpcionesConciliacion& opciones);
 
