@@ -20,10 +20,9 @@ void TablaConciliacion(const Opciones& o) {
                 "rt/doc", "ratio");
     for (Acceso acceso : o.accesos) {
         ConfiguracionEnvio envio{acceso, true, lote, Lado::Corrida, Agrupacion{}};
-        const auto ms = Repetir(o.repeticiones, {[envio] { return MedirEnvio(envio); },
-                                                 [acceso, lote] {
-                                                     return MedirConciliacion(acceso, lote);
-                                                 }});
+        const auto ms =
+            Repetir(o.repeticiones, {[envio] { return MedirEnvio(envio); },
+                                     [acceso, lote] { return MedirConciliacion(acceso, lote); }});
         // The ratio is the send's time over the reconciliation's: above 1, the reconciliation
         // is the faster.
         std::printf("%-9s | %s %s | %s %s | %s\n", NombreAccesoCorto(acceso),

@@ -10,6 +10,7 @@
 #include "foundation/errores.h"
 #include "foundation/historial.h"
 #include "foundation/inicio_sesion.h"
+#include "foundation/pendientes.h"
 #include "foundation/ubicaciones.h"
 #include "transfer/conciliacion.h"
 
@@ -229,19 +230,11 @@ int ConsultarPendientes(const std::string& programa, const std::vector<std::stri
                          cr.usuarioOrigen, EncriptarClave(cr.claveOrigen));
         TablaHistorial t;
         t.columnas = {"Tipo", "Entradas", "Desde", "Hasta"};
-        int total = 0;
-        {
-            Transaccion tr(origen, "Trcia");
-            Consulta q(tr, "QAuditor");
-            q.texto(Sql(diario::kPendientesPorTipo));
-            q.abrir();
-            for (q.primero(); !q.fin(); q.siguiente()) {
-                total += int(q.valor(1).comoEntero());
-                t.filas.push_back({q.valor(0).comoTexto(), q.valor(1).comoTexto(),
-                                   q.valor(2).comoTexto(), q.valor(3).comoTexto()});
-            }
-            q.cerrar();
-            tr.confirmar();
+        int64_t total = 0;
+        for (const PendientesTipo& p : LeerPendientes(origen)) {
+            total += p.entradas;
+            t.filas.push_back(
+                {std::to_string(p.tipo), std::to_string(p.entradas), p.desde, p.hasta});
         }
         origen.desconectar();
         salida << Texto(t, o.csv);
