@@ -265,7 +265,9 @@ void CompararFilas(const std::string& tabla, const Filas& o, const std::vector<s
         return posicionPar >= 0;
     };
     std::vector<std::string> llavesO, llavesD;
-    const bool porLlave = llaves(o, filasO, llavesO) & llaves(d, filasD, llavesD);
+    // Both sides' items are wanted, whatever the first says: no short circuit.
+    const bool porLlaveO = llaves(o, filasO, llavesO);
+    const bool porLlave = llaves(d, filasD, llavesD) && porLlaveO;
     if (!porLlave) {
         llavesO.clear();
         llavesD.clear();
