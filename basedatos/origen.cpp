@@ -37,6 +37,10 @@ std::vector<unsigned char> OpcionesLecturaConfirmada(int esperaSegundos) {
     return tpb;
 }
 
+std::vector<unsigned char> OpcionesInstantaneaSoloLectura() {
+    return {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait};
+}
+
 Transaccion::Transaccion(SesionOrigen& sesion, std::string nombre,
                          std::vector<unsigned char> opciones)
     : sesion_(sesion), nombre_(std::move(nombre)), opciones_(std::move(opciones)) {

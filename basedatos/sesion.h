@@ -196,6 +196,10 @@ void RetomarSenales() noexcept;
 // user's lock at most `esperaSegundos` (0: without end; below 0: not at all).
 std::vector<unsigned char> OpcionesLecturaConfirmada(int esperaSegundos);
 
+// Transaction options: a snapshot, read-only: one consistent view of the database that can
+// write nothing.
+std::vector<unsigned char> OpcionesInstantaneaSoloLectura();
+
 // A named transaction of an origin-style session: starts by itself at its first use.
 class Transaccion {
   public:

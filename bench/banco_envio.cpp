@@ -2,7 +2,8 @@
 // entries, each behind its savepoint, and against the floors of one commit per entry and
 // per apply, online and offline, through the server and embedded; its scaling and peak
 // memory; the floor per group at each size and age of a group; the cost of each step; the
-// run and its floors at each latency through the server. Prints its figures; it is no test.
+// run and its floors at each latency through the server; documents reconciled per second.
+// Prints its figures; it is no test.
 #include <cstdio>
 #include <exception>
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     try {
         if (o.pasos)
             Pasos(o);
+        else if (o.conciliacion)
+            TablaConciliacion(o);
         else if (!o.latenciasMs.empty())
             LatenciaEnvio(o);
         else if (o.barrido)

@@ -15,6 +15,7 @@
 #include "foundation/historial.h"
 #include "recepcion/corrida_recepcion.h"
 #include "tests/soporte/dialogos_grabados.h"
+#include "transfer/conciliacion.h"
 
 namespace velmora::banco {
 
@@ -260,6 +261,39 @@ Medida MedirEnvio(const ConfiguracionEnvio& c) {
             reloj.parar(m);
         }
         VerificarEnvio(inst, c, destino, m);
+        m.hecha = true;
+        return m;
+    });
+}
+
+Medida MedirConciliacion(Acceso acceso, const Lote& lote) {
+    prueba::Instalacion inst;
+    inst.registrar({inst.servidor(acceso)});
+    PrepararHistorial(inst);
+    Llenar(inst, acceso, lote);
+    return EnHijo(inst, [&] {
+        Medida m;
+        {
+            DialogosGrabados dialogos;
+            const ResultadoEnvio r = Enviar(inst, acceso, true, Tipos(inst, acceso, lote), dialogos);
+            if (r.conteo.fallidas) Anotar(m, "the send before it failed entries");
+        }
+        ParametrosConciliacion p;
+        p.acceso = DatosDe(inst, acceso);
+        p.companiaOrigen = "001";
+        p.companiaDestino = "002";
+        Cronometro reloj(acceso);
+        reloj.iniciar();
+        const Conciliacion c = Conciliar(p);
+        reloj.parar(m);
+        m.entradas = long(c.documentos.size());
+        for (const DocumentoConciliado& d : c.documentos)
+            if (d.resultado == ResultadoDocumento::Igual) ++m.enviadas;
+        m.fallidas = m.entradas - m.enviadas;
+        m.verificada = c.todoIgual() && m.entradas > 0;
+        if (!m.verificada)
+            Anotar(m, "NOT VERIFIED: " + std::to_string(m.enviadas) + " of " +
+                          std::to_string(m.entradas) + " documents equal");
         m.hecha = true;
         return m;
     });

@@ -61,6 +61,12 @@ struct ConfiguracionRecepcion {
 // timed from the click to the release of both sessions, and checks the destination.
 Medida MedirRecepcion(const ConfiguracionRecepcion& c);
 
+// Sends the workload online from 001 to 002 of a fresh installation (untimed), then times the
+// reconciliation of 001's journal with 002 (transfer/conciliacion.h), from the connections
+// to their close; `entradas` are the documents reconciled, `enviadas` the equal ones, and it
+// is verified when every document the journal names is equal.
+Medida MedirConciliacion(Acceso acceso, const Lote& lote);
+
 // A folder of the system's temporary space, removed with its contents at the end.
 class CarpetaTemporal {
   public:

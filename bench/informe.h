@@ -73,6 +73,8 @@ void TablaEnvio(const Opciones& o);
 void EscalaEnvio(const Opciones& o);
 void BarridoEnvio(const Opciones& o);
 void LatenciaEnvio(const Opciones& o);
+// Documents reconciled per second against the online send of the same documents.
+void TablaConciliacion(const Opciones& o);
 void TablaRecepcion(const Opciones& o);
 void EscalaRecepcion(const Opciones& o);
 void BarridoRecepcion(const Opciones& o);

@@ -24,7 +24,9 @@ namespace {
                  "         [--solo corrida|piso|piso-grupo|piso-entrada|piso-aplicacion]\n");
     std::fprintf(stderr, "         [--barrido [--grupos N1,N2,...] [--duraciones MS1,MS2,...]]\n");
     std::fprintf(stderr, "         [--latencia MS1,MS2,...]\n");
-    if (envio) std::fprintf(stderr, "         [--modo en-linea|fuera-de-linea|ambos] [--pasos]\n");
+    if (envio)
+        std::fprintf(stderr,
+                     "         [--modo en-linea|fuera-de-linea|ambos] [--pasos] [--conciliacion]\n");
     std::fprintf(stderr, "%s",
                  "-d 400 -k 5 (the defaults): the table of the run against its floors, the\n"
                  "  goals checked below it. --escala: cost per entry at 1,000, 10,000 and\n"
@@ -40,7 +42,9 @@ namespace {
                  "  round trips per entry, invoices and the mixed workload (--carga: one of\n"
                  "  them). -d D documents at 0 ms, D / (2 MS) at MS ms but at least 40: 400, 100\n"
                  "  and 40 by default, some three minutes a program; online only unless --modo,\n"
-                 "  -r 1 unless given.\n");
+                 "  -r 1 unless given.\n"
+                 "  --conciliacion (banco_envio): documents reconciled per second against the\n"
+                 "  online send of the same documents, through the server and embedded.\n");
     std::exit(2);
 }
 
@@ -124,6 +128,8 @@ Opciones LeerOpciones(Programa programa, int argc, char** argv) {
                 Uso(programa, "unknown workload: " + v);
         } else if (envio && a == "--pasos") {
             o.pasos = true;
+        } else if (envio && a == "--conciliacion") {
+            o.conciliacion = true;
         } else if (a == "--escala") {
             o.escala = true;
         } else if (a == "--entradas") {

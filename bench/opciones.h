@@ -19,6 +19,8 @@ struct Opciones {
     Carga carga = Carga::Facturas;
     bool escala = false;
     bool pasos = false;  // the send run only
+    // --conciliacion: documents reconciled per second against the send (the sender only).
+    bool conciliacion = false;
     std::vector<int> tamanos = {1000, 10000, 100000};
     int repeticiones = 3;
     // --solo: one side only, for profiling it.

@@ -532,10 +532,14 @@ std::string UsoDesatendido(const std::string& programa, const std::string& descr
     return "Uso: " + programa + " [ARTICULOS COMPAÑÍA_ORIGEN COMPAÑÍA_DESTINO]\n     " + programa +
            " --desatendido [opciones] SERVIDOR_ORIGEN COMPAÑÍA_ORIGEN\n" + sangria +
            "SERVIDOR_DESTINO COMPAÑÍA_DESTINO\n     " + programa +
-           " --historial [opciones]\n     " + programa + " --help | --version\n\n" + descripcion +
-           "\n\nSin opciones, o con ARTICULOS, abre su ventana. --help, --version y\n"
-           "--historial no necesitan pantalla, credenciales ni --desatendido; sin\n"
-           "pantalla, una corrida necesita --desatendido.\n"
+           " --historial [opciones]\n     " + programa + " --conciliar [opciones] ...\n" +
+           (programa == "envio" ? "     " + programa + " --pendientes [opciones] ...\n" : "") +
+           "     " + programa + " --help | --version\n\n" + descripcion +
+           "\n\nSin opciones, o con ARTICULOS, abre su ventana. --help, --version,\n"
+           "--historial, --conciliar" + (programa == "envio" ? " y --pendientes" : "") +
+           " no necesitan pantalla ni --desatendido\n"
+           "(--historial, --help y --version tampoco credenciales); sin pantalla, una\n"
+           "corrida necesita --desatendido.\n"
            "\nOpciones de --desatendido (por omisión, las de la ventana):\n" +
            opcionesPropias +
            "  --desde AAAA-MM-DD    primera fecha de registro del rango, junto con --hasta\n"
@@ -569,7 +573,9 @@ std::string UsoDesatendido(const std::string& programa, const std::string& descr
            "perdida o porque los argumentos son incorrectos, 130 si lo detuvo SIGINT, 143 si\n"
            "lo detuvo SIGTERM.\n\n"
            "Historial de las corridas: " +
-           programa + " --historial [opciones]\n(" + programa + " --historial --help).\n";
+           programa + " --historial [opciones]\n(" + programa + " --historial --help).\n" +
+           "Conciliación de origen y destino: " + programa + " --conciliar --help.\n" +
+           (programa == "envio" ? "Entradas sin enviar: envio --pendientes --help.\n" : "");
 }
 
 std::string Cantidad(int cantidad, const std::string& plural) {

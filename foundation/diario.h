@@ -19,6 +19,12 @@ Sql SeleccionRecepcion(bool todo, const std::string& desde, const std::string& h
 // The count of a selection's entries, for the progress, without its order.
 Sql Conteo(const Sql& seleccion);
 
+// The unsent entries, those that "Todo lo no enviado" would take, by type: the type, their
+// count and their first and last day.
+inline constexpr char kPendientesPorTipo[] =
+    "select tido_cod, count(*), min(audi_fecha), max(audi_fecha) from auditoria "
+    "where audi_envio = 'N' group by tido_cod order by tido_cod";
+
 // The entries marked as sent, one list per statement.
 Sql Marcar(const std::vector<int64_t>& ids);
 // The entries taken back to unsent, one list per statement: those of an earlier transfer

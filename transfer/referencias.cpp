@@ -58,7 +58,8 @@ const std::vector<Regla> kReglas = {
 };
 // clang-format on
 
-constexpr int kPosTipo = 2, kPosId = 3, kPosPrefijo = 4, kPosNumero = 5;
+constexpr int kPosTipo = kPosTipoReferido, kPosId = kPosIdReferido,
+              kPosPrefijo = kPosPrefijoReferido, kPosNumero = kPosNumeroReferido;
 
 // The look-ups, composed from the referenced type's catalog entry.
 struct Sentencias {
@@ -165,6 +166,20 @@ void Detalle(const ReferenciaDetalle& r, bool ceroSiFalta, ConjuntoEditable& fil
 }
 
 }  // namespace
+
+ReferenciasTipo ReferenciasDe(int codigo) {
+    ReferenciasTipo r;
+    for (const Regla& regla : kReglas) {
+        if (regla.codigo != codigo) continue;
+        r.posicion = regla.encabezado.posicion;
+        r.referido = regla.encabezado.referido;
+        r.posicionCodigo = regla.encabezado.posicionCodigo;
+        r.ceroSiFalta = regla.encabezado.ceroSiFalta;
+        r.referidosDetalle = regla.detalle.referidos;
+        r.detalleCeroSiFalta = regla.detalle.ceroSiFalta;
+    }
+    return r;
+}
 
 bool CopiarConReferencias(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
                           const OpcionesCopia& opciones, ComponentesCopia& c) {

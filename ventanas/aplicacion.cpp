@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "basedatos/texto.h"
+#include "desatendido/conciliar.h"
 #include "desatendido/consulta_historial.h"
 #include "desatendido/desatendido.h"
 #include "foundation/carpeta_bloqueos.h"
@@ -101,6 +102,14 @@ int Arrancar(int argc, char** argv, const Programa& programa) {
         std::cout << TextoVersion(programa.nombre);
         return 0;
     }
+    // The reconciliation, and the sender's unsent entries, read the databases with the
+    // credentials of the environment.
+    if (primero == "--conciliar")
+        return ConsultarConciliacion(programa.nombre, std::string(programa.nombre) == "recepcion",
+                                     resto, EntornoDelProceso(), std::cout, std::cerr);
+    if (primero == "--pendientes" && std::string(programa.nombre) == "envio")
+        return ConsultarPendientes(programa.nombre, resto, EntornoDelProceso(), std::cout,
+                                   std::cerr);
     if (primero == "--help") {
         std::cout << programa.uso();
         return 0;

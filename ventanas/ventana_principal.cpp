@@ -15,15 +15,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <stdexcept>
 
 #include "basedatos/texto.h"
 #include "ctrlacceso/ctrlacceso.h"
 #include "foundation/ctipodoc.h"
 #include "foundation/errores.h"
 #include "foundation/inicio_sesion.h"
+#include "foundation/pendientes.h"
 #include "foundation/ubicaciones.h"
 #include "ventanas/aplicacion.h"
 #include "ventanas/dibujos.h"
+#include "ventanas/ventana_conciliacion.h"
 #include "ventanas/ventana_historial.h"
 
 namespace velmora {
@@ -177,6 +180,8 @@ void VentanaPrincipal::ConstruirControles() {
     speedButton1_ = BotonPlano("SpeedButton1", QStringLiteral("Enviar"), IconoEnviar(), this);
     speedButton2_ = BotonPlano("SpeedButton2", QStringLiteral("Cancelar"), IconoCancelar(), this);
     btnHistorial_ = BotonPlano("BtnHistorial", QStringLiteral("Historial"), IconoHistorial(), this);
+    btnConciliacion_ = BotonPlano("BtnConciliacion", QStringLiteral("Conciliación"),
+                                  IconoHistorial(), this);
     auto* revision = new QLabel(forma_.revision, this);
     revision->setObjectName("Revision");
     revision->setAlignment(Qt::AlignRight | Qt::AlignBottom);
@@ -189,6 +194,11 @@ void VentanaPrincipal::ConstruirControles() {
     companias->addWidget(Etiqueta(QStringLiteral("Compañía Destino:"), lCiaDes_, this), 1, 0);
     companias->addWidget(lCiaDes_, 1, 1);
     companias->addWidget(serDes1_, 1, 2);
+    if (forma_.conTipoEnvio) {
+        pendientes_ = new QLabel(this);
+        pendientes_->setObjectName("Pendientes");
+        companias->addWidget(pendientes_, 2, 1, 1, 2);
+    }
     companias->setColumnStretch(1, 3);
     companias->setColumnStretch(2, 2);
 
@@ -229,6 +239,7 @@ void VentanaPrincipal::ConstruirControles() {
     pie->addWidget(speedButton1_);
     pie->addWidget(speedButton2_);
     pie->addWidget(btnHistorial_);
+    pie->addWidget(btnConciliacion_);
     pie->addStretch();
     pie->addWidget(revision);
 
@@ -259,6 +270,11 @@ void VentanaPrincipal::ConstruirControles() {
     connect(speedButton2_, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(btnHistorial_, &QToolButton::clicked, this,
             [this] { Protegido([this] { BtnHistorialClick(); }); });
+    connect(btnConciliacion_, &QToolButton::clicked, this,
+            [this] { Protegido([this] { BtnConciliacionClick(); }); });
+    if (pendientes_)
+        connect(lCiaOri_, &CajaCompania::cambio, this,
+                [this] { Protegido([this] { ContarPendientes(); }); });
 
     OrdenarFoco();
 }
@@ -436,6 +452,58 @@ void VentanaPrincipal::BtnHistorialClick() {
     historial_->show();
     historial_->raise();
     historial_->activateWindow();
+}
+
+void VentanaPrincipal::BtnConciliacionClick() {
+    ParametrosCorrida p;
+    try {
+        LeerParametros(p);
+    } catch (const std::runtime_error&) {
+        dialogos_.mensaje("La fecha no es v\xE1lida.");
+        return;
+    }
+    if (p.companiaOrigen.empty() || p.companiaDestino.empty()) {
+        dialogos_.mensaje(
+            "Elija la compa\xF1\xED"
+            "a origen y la compa\xF1\xED"
+            "a destino.");
+        return;
+    }
+    ParametrosConciliacion c;
+    c.acceso = p.acceso;
+    c.companiaOrigen = p.companiaOrigen;
+    c.companiaDestino = p.companiaDestino;
+    // The receiver's origin is the transfer file that waits in the origin company's folder.
+    c.archivoEnvio = !forma_.conTipoEnvio;
+    c.opciones.desde = p.desde;
+    c.opciones.hasta = p.hasta;
+    for (const TipoDocumento& t : p.tipos)
+        if (t.marcado) c.opciones.tipos.push_back(t.codigo);
+    // None marked: nothing to reconcile, rather than every type.
+    if (c.opciones.tipos.empty()) c.opciones.tipos.push_back(-1);
+    if (conciliacion_) conciliacion_->close();
+    auto* ventana = new VentanaConciliacion(std::move(c), dialogos_, this);
+    ventana->setAttribute(Qt::WA_DeleteOnClose);
+    conciliacion_ = ventana;
+    ventana->show();
+    ventana->raise();
+    ventana->activateWindow();
+}
+
+void VentanaPrincipal::ContarPendientes() {
+    const std::string compania = lCiaOri_->valor();
+    if (compania.empty()) {
+        pendientes_->clear();
+        return;
+    }
+    std::string texto;
+    try {
+        texto = TextoPendientes(LeerPendientes(datosAcceso_, compania));
+    } catch (const std::exception&) {
+        // Only a hint: the run says what is wrong with the origin.
+        texto = "No se pudieron contar las entradas sin enviar.";
+    }
+    pendientes_->setText(DeWindows1252(texto));
 }
 
 void VentanaPrincipal::TerminarPrograma() {

@@ -197,6 +197,8 @@ class VentanaPrincipal : public QWidget {
     QToolButton* speedButton1_;
     QToolButton* speedButton2_;
     QToolButton* btnHistorial_;
+    QToolButton* btnConciliacion_;
+    QLabel* pendientes_ = nullptr;  // the sender only: the origin's unsent entries
 
   private:
     void FormActivate();
@@ -215,6 +217,11 @@ class VentanaPrincipal : public QWidget {
     void SpeedButton2Click();
     // "Historial": the installation's history, in a window of its own (one at a time).
     void BtnHistorialClick();
+    // "Conciliación": the companies, the range and the types chosen, reconciled in a window of
+    // its own (one at a time: a new click shows it reconciled anew).
+    void BtnConciliacionClick();
+    // The sender: the origin company's unsent entries by type, under the companies.
+    void ContarPendientes();
     void CargarTipos();
     void ArrancarModoArticulos();
     void Marcar(bool marcar);
@@ -232,6 +239,7 @@ class VentanaPrincipal : public QWidget {
 
     std::vector<std::pair<QWidget*, bool>> bloqueados_;
     QPointer<QWidget> historial_;  // controls disabled by a run
+    QPointer<QWidget> conciliacion_;
 };
 
 }  // namespace velmora

@@ -1,0 +1,134 @@
+#include "ventanas/ventana_conciliacion.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "basedatos/error.h"
+#include "basedatos/texto.h"
+#include "foundation/ubicaciones.h"
+#include "ventanas/aplicacion.h"
+
+namespace velmora {
+
+namespace {
+
+QTableWidget* Tabla(const char* nombre, QWidget* padre) {
+    auto* tabla = new QTableWidget(padre);
+    tabla->setObjectName(nombre);
+    tabla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabla->verticalHeader()->hide();
+    tabla->verticalHeader()->setDefaultSectionSize(tabla->fontMetrics().height() + 6);
+    tabla->horizontalHeader()->setStretchLastSection(true);
+    return tabla;
+}
+
+void Llenar(QTableWidget* vista, const TablaHistorial& tabla) {
+    vista->clear();
+    vista->setColumnCount(int(tabla.columnas.size()));
+    vista->setRowCount(int(tabla.filas.size()));
+    QStringList titulos;
+    for (const std::string& c : tabla.columnas) titulos << DeWindows1252(c);
+    vista->setHorizontalHeaderLabels(titulos);
+    for (size_t f = 0; f < tabla.filas.size(); ++f)
+        for (size_t c = 0; c < tabla.filas[f].size(); ++c)
+            vista->setItem(int(f), int(c), new QTableWidgetItem(DeWindows1252(tabla.filas[f][c])));
+    vista->resizeColumnsToContents();
+}
+
+}  // namespace
+
+VentanaConciliacion::VentanaConciliacion(ParametrosConciliacion parametros, Dialogos& dialogos,
+                                         QWidget* padre)
+    : QWidget(padre, Qt::Window), parametros_(std::move(parametros)), dialogos_(dialogos) {
+    setObjectName("Conciliacion");
+    setWindowTitle(QStringLiteral("Conciliación"));
+    resize(900, 600);
+
+    const OpcionesConciliacion& o = parametros_.opciones;
+    auto* titulo = new QLabel(
+        QStringLiteral("Origen %1%2, destino %3; %4")
+            .arg(DeWindows1252(parametros_.companiaOrigen),
+                 parametros_.archivoEnvio ? QStringLiteral(" (archivo de envío)") : QString(),
+                 DeWindows1252(parametros_.companiaDestino),
+                 o.desde.empty()
+                     ? QStringLiteral("todo el registro")
+                     : QStringLiteral("registro del %1 al %2")
+                           .arg(QString::fromStdString(o.desde), QString::fromStdString(o.hasta))),
+        this);
+    titulo->setObjectName("Titulo");
+    resumen_ = new QLabel(this);
+    resumen_->setObjectName("Resumen");
+    documentos_ = Tabla("Documentos", this);
+    totales_ = Tabla("Totales", this);
+    conciliar_ = new QPushButton(QStringLiteral("C&onciliar"), this);
+    conciliar_->setObjectName("Conciliar");
+    exportar_ = new QPushButton(QStringLiteral("&Exportar..."), this);
+    exportar_->setObjectName("Exportar");
+    cerrar_ = new QPushButton(QStringLiteral("&Cerrar"), this);
+    cerrar_->setObjectName("Cerrar");
+
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(conciliar_);
+    pie->addStretch();
+    pie->addWidget(exportar_);
+    pie->addWidget(cerrar_);
+    auto* columna = new QVBoxLayout(this);
+    columna->addWidget(titulo);
+    columna->addWidget(documentos_, 3);
+    columna->addWidget(new QLabel(QStringLiteral("Totales por tipo:"), this));
+    columna->addWidget(totales_, 1);
+    columna->addWidget(resumen_);
+    columna->addLayout(pie);
+
+    connect(conciliar_, &QPushButton::clicked, this,
+            [this] { Protegido([this] { Conciliar(); }); });
+    connect(exportar_, &QPushButton::clicked, this, [this] { Protegido([this] { Exportar(); }); });
+    connect(cerrar_, &QPushButton::clicked, this, &QWidget::close);
+
+    Protegido([this] { Conciliar(); });
+}
+
+void VentanaConciliacion::Conciliar() {
+    Conciliacion c;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        c = velmora::Conciliar(parametros_);
+    } catch (const ErrorBaseDatos& e) {
+        QApplication::restoreOverrideCursor();
+        dialogos_.error("No se pudo conciliar: " + e.mensaje());
+        return;
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    tablaDocumentos_ = TablaDocumentos(c, true);
+    Llenar(documentos_, tablaDocumentos_);
+    Llenar(totales_, TablaTotales(c));
+    resumen_->setText(c.todoIgual() ? QStringLiteral("Todos los documentos son iguales.")
+                                    : QStringLiteral("Hay documentos que no son iguales."));
+}
+
+void VentanaConciliacion::Exportar() {
+    const std::string archivo = dialogos_.archivoParaGuardar("conciliacion.csv");
+    if (archivo.empty()) return;
+    // Written whole or not at all.
+    QSaveFile salida(RutaLocal(archivo));
+    const std::string texto = Utf8DeWindows1252(Csv(tablaDocumentos_));
+    if (!salida.open(QIODevice::WriteOnly) ||
+        salida.write(texto.data(), qint64(texto.size())) != qint64(texto.size()) ||
+        !salida.commit()) {
+        dialogos_.error("No se pudo escribir " + archivo + ": " +
+                        AWindows1252(salida.errorString()));
+        return;
+    }
+}
+
+}  // namespace velmora
