@@ -347,14 +347,18 @@ TEST(LineaDeComandos, ElUsoNombraCadaFormaYLoQueNoNecesitaPantalla) {
          {std::pair{std::string("envio"), UsoEnvioDesatendido()},
           std::pair{std::string("recepcion"), UsoRecepcionDesatendida()}}) {
         SCOPED_TRACE(programa);
+        const bool envio = programa == "envio";
         for (const std::string& forma :
              {programa + " [ARTICULOS COMPAÑÍA_ORIGEN COMPAÑÍA_DESTINO]",
               programa + " --desatendido [opciones]", programa + " --historial [opciones]",
-              programa + " --help | --version"})
+              programa + " --conciliar [opciones]", programa + " --help | --version"})
             EXPECT_NE(uso.find(forma), std::string::npos) << forma;
-        EXPECT_NE(uso.find("--help, --version y\n--historial no necesitan pantalla, "
-                           "credenciales ni --desatendido; sin\npantalla, una corrida necesita "
-                           "--desatendido."),
+        EXPECT_EQ(uso.find(programa + " --pendientes [opciones]") != std::string::npos, envio);
+        EXPECT_NE(uso.find(std::string("--help, --version,\n--historial, --conciliar") +
+                           (envio ? " y --pendientes" : "") +
+                           " no necesitan pantalla ni --desatendido\n(--historial, --help y "
+                           "--version tampoco credenciales); sin pantalla, una\ncorrida "
+                           "necesita --desatendido."),
                   std::string::npos);
     }
 }
