@@ -257,6 +257,10 @@ class Consulta : public FilaLectura {
     bool abierta() const { return abierta_; }
     // Runs the statement text inside the transaction; nothing is committed.
     void ejecutar();
+    // Opens the query on rows read beforehand, in its own transaction, by another statement:
+    // it stands as `abrir` of `sentencia` would leave it, with these fields and rows.
+    void llenar(Sql sentencia, std::vector<Campo> campos, std::vector<std::vector<Valor>> filas);
+    Transaccion& transaccion() const { return transaccion_; }
 
     bool vacia() const { return flujo_ ? fin() : cantidad_ == 0; }
     int cantidadRegistros() const { return int(cantidad_); }
