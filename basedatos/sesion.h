@@ -134,6 +134,9 @@ class Conexion {
     // From another thread: the operation in progress on the connection fails with the
     // server's "operation was cancelled" (a lock wait included). Never throws.
     void cancelarOperacion() noexcept;
+    // One round trip, to know that the server still answers: over a link gone silent it fails
+    // as a lost connection, within the watch's bound.
+    void comprobar();
 
     // Internal to the session layer.
     Firebird::IAttachment* atachado() const;

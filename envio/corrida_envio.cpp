@@ -337,6 +337,7 @@ void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& in
     };
     recorrido.marcas = &marcas;
     recorrido.marcarAlFinal = !p.enLinea;
+    if (p.enLinea) recorrido.antesDeConfirmar = [&] { c.dbCia.comprobar(); };
     if (!p.enLinea) {
         recorrido.copiarAuditoria = [&] { return CopiarAuditoria(c.qAuditor, c.cDestino); };
         // The seal goes between the last group's commit and the marks.
