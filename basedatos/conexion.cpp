@@ -156,6 +156,11 @@ void Conexion::cancelarOperacion() noexcept {
     }
 }
 
+void Conexion::comprobar() {
+    fb::Estado st(&vigilada_);
+    atachado()->ping(&st);
+}
+
 void Conexion::liberarSentencias() noexcept {
     porTexto_.clear();
     recientes_.clear();

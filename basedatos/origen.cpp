@@ -203,6 +203,18 @@ void Consulta::abrir() {
     actual_ = 0;
 }
 
+void Consulta::llenar(Sql sentencia, std::vector<Campo> campos,
+                      std::vector<std::vector<Valor>> filas) {
+    cerrar();
+    sentencia_ = std::move(sentencia);
+    campos_ = std::move(campos);
+    camposCambiados();
+    filas_ = std::move(filas);
+    cantidad_ = filas_.size();
+    abierta_ = true;
+    actual_ = 0;
+}
+
 void Consulta::guardar(const unsigned char* mensaje) {
     constexpr size_t kBloque = 256 * 1024;
     const size_t largo = formato_->buffer.size();

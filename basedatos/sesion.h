@@ -142,6 +142,9 @@ class Conexion {
     // From another thread: the operation in progress on the connection fails with the
     // server's "operation was cancelled" (a lock wait included). Never throws.
     void cancelarOperacion() noexcept;
+    // One round trip, to know that the server still answers: over a link gone silent it fails
+    // as a lost connection, within the watch's bound.
+    void comprobar();
 
     // Internal to the session layer.
     Firebird::IAttachment* atachado() const;
@@ -269,6 +272,10 @@ class Consulta : public FilaLectura {
     bool abierta() const { return abierta_; }
     // Runs the statement text inside the transaction; nothing is committed.
     void ejecutar();
+    // Opens the query on rows read beforehand, in its own transaction, by another statement:
+    // it stands as `abrir` of `sentencia` would leave it, with these fields and rows.
+    void llenar(Sql sentencia, std::vector<Campo> campos, std::vector<std::vector<Valor>> filas);
+    Transaccion& transaccion() const { return transaccion_; }
 
     bool vacia() const { return flujo_ ? fin() : cantidad_ == 0; }
     int cantidadRegistros() const { return int(cantidad_); }

@@ -15,6 +15,7 @@
 #include "transfer/copia.h"
 #include "transfer/corrida.h"
 #include "transfer/historial_corrida.h"
+#include "transfer/lectura_anticipada.h"
 #include "transfer/recorrido.h"
 #include "transfer/sello.h"
 
@@ -326,6 +327,8 @@ void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& in
     opciones.porBloque = p.porBloques;
 
     ComponentesCopia copia{c.qCopia, c.qCopiadet, c.cDestino, c.cIdfact, c.qcopiades};
+    LecturaAnticipada anticipada(c.trcia, c.trdet, diario, Seleccionadas(p));
+    copia.anticipada = &anticipada;
     MarcasDiario marcas(c.trmarcas, c.qMarcas, p.esperaBloqueo);
     Recorrido recorrido{c.qAuditor, c.dbEnvio, copia,          opciones,
                         p.tipos,    p.prefijo, p.detencion,    bitacoras.dialogos(),
@@ -335,6 +338,7 @@ void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& in
     };
     recorrido.marcas = &marcas;
     recorrido.marcarAlFinal = !p.enLinea;
+    if (p.enLinea) recorrido.antesDeConfirmar = [&] { c.dbCia.comprobar(); };
     if (!p.enLinea) {
         recorrido.copiarAuditoria = [&] { return CopiarAuditoria(c.qAuditor, c.cDestino); };
         // The seal goes between the last group's commit and the marks.

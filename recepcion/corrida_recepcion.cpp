@@ -12,6 +12,7 @@
 #include "transfer/copia.h"
 #include "transfer/corrida.h"
 #include "transfer/historial_corrida.h"
+#include "transfer/lectura_anticipada.h"
 #include "transfer/recorrido.h"
 #include "transfer/sello.h"
 
@@ -248,6 +249,9 @@ void Recibir(const ParametrosRecepcion& p, ComponentesRecepcion& c, const std::s
     OpcionesCopia opciones = OpcionesRecepcion(p.reemplazar);
     opciones.porBloque = p.porBloques;
     ComponentesCopia copia{c.qCopia, c.qCopiadet, c.cDestino, c.cIdfact, c.qCopiades};
+    // The transfer file is read in one transaction, headers and details alike.
+    LecturaAnticipada anticipada(c.trcia, c.trcia, diario, Seleccionadas(p));
+    copia.anticipada = &anticipada;
     Recorrido recorrido{c.qAuditor, c.dbEnvio, copia,          opciones,
                         p.tipos,    p.prefijo, p.detencion,    bitacoras.dialogos(),
                         progreso,   bitacoras, a.usuarioOrigen};

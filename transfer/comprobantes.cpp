@@ -37,9 +37,7 @@ struct Sentencias {
         return porLlave(std::string(verbo) + " FROM " + t.tablaEncabezado, k);
     }
     Sql encabezadoOrigen(const std::string& id) const {
-        return {"select * from " + Minusculas(t.tablaEncabezado) + " where " +
-                    Minusculas(t.columnaId) + " = ?",
-                {ValorLlano(id)}};
+        return LecturaPorId(t.tablaEncabezado, t.columnaId, id);
     }
     Sql encabezadoDestino(const LlaveComprobante& k) const {
         return porLlave("SELECT * FROM " + t.tablaEncabezado, k);
@@ -49,9 +47,7 @@ struct Sentencias {
         return {"SELECT * FROM " + detalle() + " WHERE " + t.columnaId + " = ?", {id}};
     }
     Sql detallesOrigen(const std::string& id) const {
-        return {
-            "select * from " + Minusculas(detalle()) + " where " + Minusculas(t.columnaId) + " = ?",
-            {ValorLlano(id)}};
+        return LecturaPorId(detalle(), t.columnaId, id);
     }
     Sql borrarEncabezado(int64_t id) const {
         return {"delete FROM " + t.tablaEncabezado + " WHERE " + t.columnaId + " = ?", {id}};
@@ -86,7 +82,7 @@ bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
     }
 
     Consulta& fuente = c.qCopia;
-    Abrir(fuente, s.encabezadoOrigen(e.idDocumento));
+    Abrir(fuente, s.encabezadoOrigen(e.idDocumento), c.anticipada);
     if (fuente.vacia() || fuente.valor(kPosicionFecha).comoTexto() < opciones.fechaBloqueo) {
         fuente.cerrar();
         return false;
@@ -127,7 +123,7 @@ bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
 
     if (encabezadoEscrito) {
         Abrir(destino, s.detallesDestino(idEncabezado));
-        Abrir(c.qCopiadet, s.detallesOrigen(e.idDocumento));
+        Abrir(c.qCopiadet, s.detallesOrigen(e.idDocumento), c.anticipada);
         for (c.qCopiadet.primero(); !c.qCopiadet.fin() && !fallo; c.qCopiadet.siguiente()) {
             destino.insertar();
             CopiarCampos(c.qCopiadet, destino, 0);

@@ -27,6 +27,8 @@ struct EntradaAuditoria {
     static EntradaAuditoria Leer(const FilaLectura& auditoria);
 };
 
+class LecturaAnticipada;
+
 // The origin's queries and the target's result sets that the procedures use.
 struct ComponentesCopia {
     Consulta& qCopia;             // source headers
@@ -34,6 +36,9 @@ struct ComponentesCopia {
     ConjuntoEditable& cDestino;   // target rows
     ConjuntoEditable& cIdfact;    // new ids and id look-ups
     SentenciaDestino& qCopiades;  // target statements
+    // The documents of the next entries, read a group at a time (transfer/lectura_anticipada.h);
+    // none: each entry's document is read by itself.
+    LecturaAnticipada* anticipada = nullptr;
 };
 
 // The documents whose entries failed so far in a run, by type and code (prefix + number): a

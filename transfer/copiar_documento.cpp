@@ -64,9 +64,7 @@ struct Sentencias {
     }
 
     Sql encabezadoOrigen(const std::string& id) const {
-        return {"select * from " + Minusculas(t.tablaEncabezado) + " where " +
-                    Minusculas(t.columnaId) + " = ?",
-                {ValorLlano(id)}};
+        return LecturaPorId(t.tablaEncabezado, t.columnaId, id);
     }
     Sql encabezadoDestino(const LlaveDocumento& k) const {
         return porLlave("SELECT * FROM " + t.tablaEncabezado, k);
@@ -80,9 +78,7 @@ struct Sentencias {
         return porLlave("SELECT " + t.columnaId + " FROM " + t.tablaEncabezado, k);
     }
     Sql detallesOrigen(const TablaDetalle& d, const std::string& id) const {
-        return {
-            "select * from " + Minusculas(d.tabla) + " where " + Minusculas(d.columnaId) + " = ?",
-            {ValorLlano(id)}};
+        return LecturaPorId(d.tabla, d.columnaId, id);
     }
     Sql detallesDestino(const TablaDetalle& d, int64_t id) const {
         return {"SELECT * FROM " + d.tabla + " WHERE " + d.columnaId + " = ?", {id}};
@@ -443,7 +439,7 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
 
     bool fallo = false, encabezadoEscrito = false;
     int64_t idEncabezado = 0;
-    Abrir(c.qCopia, s.encabezadoOrigen(e.idDocumento));
+    Abrir(c.qCopia, s.encabezadoOrigen(e.idDocumento), c.anticipada);
     if (c.qCopia.vacia()) {
         c.qCopia.cerrar();
         return false;
@@ -499,7 +495,7 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
     if (encabezadoEscrito) {
         for (size_t n = 0; n < tipo.detalles.size() && !fallo; ++n) {
             const TablaDetalle& d = tipo.detalles[n];
-            Abrir(c.qCopiadet, s.detallesOrigen(d, e.idDocumento));
+            Abrir(c.qCopiadet, s.detallesOrigen(d, e.idDocumento), c.anticipada);
             Abrir(destino, s.detallesDestino(d, idEncabezado));
             for (c.qCopiadet.primero(); !c.qCopiadet.fin() && !fallo; c.qCopiadet.siguiente()) {
                 destino.insertar();

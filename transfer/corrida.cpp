@@ -32,6 +32,12 @@ bool FiltradaPorPrefijo(const EntradaAuditoria& e, const std::string& prefijo) {
     return !prefijo.empty() && prefijo != PartirCodigo(e.codigo).prefijo && e.tipo < 100;
 }
 
+std::function<bool(const EntradaAuditoria&)> Seleccionadas(const ParametrosCorrida& p) {
+    return [tipos = p.tipos, prefijo = p.prefijo](const EntradaAuditoria& e) {
+        return TipoSeleccionado(e, tipos) && !FiltradaPorPrefijo(e, prefijo);
+    };
+}
+
 std::string MensajeFallo(const EntradaAuditoria& e, const TipoDocumento& tipo) {
     std::string mensaje = "Error transmitiendo " + tipo.nombre + " ";
     if (e.tipo == 1) mensaje += e.tico + " ";

@@ -2,11 +2,13 @@
 // entry is selected, and the text of a failure.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "foundation/tipo_documento.h"
 #include "transfer/copia.h"
+#include "transfer/parametros.h"
 
 namespace velmora {
 
@@ -28,6 +30,10 @@ const TipoDocumento* TipoSeleccionado(const EntradaAuditoria& entrada,
 // A non-empty prefix that differs from the entry's own keeps a document (type below 100)
 // from being copied; master data is never filtered.
 bool FiltradaPorPrefijo(const EntradaAuditoria& entrada, const std::string& prefijo);
+
+// The entries that a run with these parameters copies: of a marked type, not left out by the
+// prefix.
+std::function<bool(const EntradaAuditoria&)> Seleccionadas(const ParametrosCorrida& p);
 
 // "Error transmitiendo " with the type's name, the voucher type for vouchers, and the code.
 std::string MensajeFallo(const EntradaAuditoria& entrada, const TipoDocumento& tipo);

@@ -1,5 +1,6 @@
 #include "foundation/errores.h"
 #include "transfer/familias.h"
+#include "transfer/lectura_anticipada.h"
 #include "transfer/pasos.h"
 
 namespace velmora {
@@ -29,6 +30,7 @@ bool Despachar(const EntradaAuditoria& entrada, const OpcionesCopia& opciones,
 bool DespacharEntrada(const EntradaAuditoria& entrada, const OpcionesCopia& opciones,
                       ComponentesCopia& c, Dialogos& dialogos, const std::string& descripcion) {
     try {
+        if (c.anticipada) c.anticipada->entrada(entrada);
         return Despachar(entrada, opciones, c);
     } catch (const ErrorBaseDatos& error) {
         // The procedure stopped halfway: nothing it left open or pending belongs to the next.

@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+#include "basedatos/sql.h"
+#include "transfer/lectura_anticipada.h"
+
 namespace velmora {
 
 std::string Minusculas(std::string texto) {
@@ -26,6 +29,16 @@ void Abrir(Consulta& consulta, const Sql& sentencia) {
         if (error.esCancelacion() || error.esConexionPerdida() || error.esErrorDeDatos()) throw;
         throw ErrorLecturaOrigen(error);
     }
+}
+
+void Abrir(Consulta& consulta, const Sql& sentencia, LecturaAnticipada* anticipada) {
+    if (anticipada && anticipada->servir(consulta, sentencia)) return;
+    Abrir(consulta, sentencia);
+}
+
+Sql LecturaPorId(const std::string& tabla, const std::string& columnaId, const std::string& id) {
+    return {"select * from " + Minusculas(tabla) + " where " + Minusculas(columnaId) + " = ?",
+            {ValorLlano(id)}};
 }
 
 void Ejecutar(ConjuntoEditable& conjunto, const Sql& sentencia) {

@@ -20,11 +20,18 @@ class ErrorLecturaOrigen : public ErrorBaseDatos {
     explicit ErrorLecturaOrigen(const ErrorBaseDatos& error) : ErrorBaseDatos(error) {}
 };
 
+class LecturaAnticipada;
+
 void Abrir(ConjuntoEditable& conjunto, const Sql& sentencia);
 // Reads the origin's rows; a failure raises ErrorLecturaOrigen, except a stop request's
 // cancellation and a lost connection, which end the run, and a data error, which stay as they
 // are.
 void Abrir(Consulta& consulta, const Sql& sentencia);
+// The same, served from the rows read ahead when `anticipada` holds them (may be null).
+void Abrir(Consulta& consulta, const Sql& sentencia, LecturaAnticipada* anticipada);
+
+// The origin's select of one document's rows of a table, by its id as the journal writes it.
+Sql LecturaPorId(const std::string& tabla, const std::string& columnaId, const std::string& id);
 // Runs a statement on the target, committed on completion.
 void Ejecutar(ConjuntoEditable& conjunto, const Sql& sentencia);
 void Ejecutar(SentenciaDestino& destino, const Sql& sentencia);

@@ -380,6 +380,7 @@ class RecorridoDiario {
         const bool preguntar =
             cierre == Cierre::Lleno || cierre == Cierre::Viejo || cierre == Cierre::AntesDeHablar;
         const bool final = cierre == Cierre::AlFinal || cierre == Cierre::TrasUnError;
+        if (r_.antesDeConfirmar && !enGrupo_.empty()) r_.antesDeConfirmar();
         PausaDePrueba("confirmacion");
         SinCancelacion([&] { grupo_.confirmar(); });
         std::vector<Pendiente> hechas = std::move(enGrupo_);

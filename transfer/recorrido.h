@@ -89,6 +89,11 @@ struct Recorrido {
     // the transfer file). The marks follow only when it succeeds: when it fails, or a lost
     // connection ends the run before it, every entry stays unmarked, to go again.
     std::function<void(FinRecorrido)> antesDeMarcar{};
+    // Before each group's commit, a look at the origin (the online sender's: its documents
+    // are read ahead, so a group's entries may not reach the origin at all): an origin gone
+    // silent ends the run before the group is committed, not after, when its marks could not
+    // follow.
+    std::function<void()> antesDeConfirmar{};
     // The receiver's look at each selected entry before its work (its document's rows in the
     // transfer file against the file's seal): a text, the reason, fails the entry alone.
     std::function<std::string(const EntradaAuditoria&)> comprobarEntrada{};
