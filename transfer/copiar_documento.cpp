@@ -362,7 +362,7 @@ std::optional<bool> CopiarEnBloque(const Sentencias& s, const EntradaAuditoria& 
         return std::nullopt;
     for (const TablaDetalle& d : s.t.detalles) {
         const std::vector<Campo> destino = CamposDe(c.cDestino, s.detallesDestino(d, 0));
-        Abrir(c.qCopiadet, s.detallesOrigen(d, e.idDocumento));
+        Abrir(c.qCopiadet, s.detallesOrigen(d, e.idDocumento), c.anticipada);
         const auto pares = Emparejados(*sesion, c.qCopiadet, destino);
         const bool tomadas = pares && bloque.detalle(c.qCopiadet, *pares, s.t.posicionEnCero);
         c.qCopiadet.cerrar();
