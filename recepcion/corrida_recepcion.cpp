@@ -261,7 +261,7 @@ void Recibir(const ParametrosRecepcion& p, ComponentesRecepcion& c, const std::s
     if (sellado)
         recorrido.comprobarEntrada = [&](const EntradaAuditoria& e) -> std::string {
             try {
-                return sello::ComprobarDocumento(c.qSello, *sellado, e);
+                return sello::ComprobarDocumento(c.qSello, *sellado, e, &anticipada);
             } catch (const ErrorBaseDatos& error) {
                 if (error.esCancelacion() || error.esConexionPerdida()) throw;
                 // No verdict: the copy reads the same rows, and an entry whose rows cannot be

@@ -313,7 +313,10 @@ TEST_P(ConvergenciaRecepcion, MatadaVariasVecesYTerminadaDejaLoQueDejaUnaRecepci
                 continue;
             }
             recepcion->matar();
-            EXPECT_EQ(recepcion->esperar(), -SIGKILL) << recepcion->errores();
+            const int estado = recepcion->esperar();
+            // Ended whole in the instant before the kill: as one that ended before its moment.
+            if (estado == 0) continue;
+            EXPECT_EQ(estado, -SIGKILL) << recepcion->errores();
             cayo = true;
         }
         matadas += cayo ? 1 : 0;

@@ -14,6 +14,8 @@
 #include "foundation/diario.h"
 #include "foundation/ubicaciones.h"
 #include "transfer/catalogo.h"
+#include "transfer/lectura_anticipada.h"
+#include "transfer/pasos.h"
 
 namespace velmora::sello {
 
@@ -651,21 +653,50 @@ Ilegible Clasificar(const ErrorBaseDatos& error, const std::string& ubicacion) {
     return Ilegible::Danado;
 }
 
-std::string ComprobarDocumento(Consulta& consulta, const Sello& sello, const EntradaAuditoria& e) {
+namespace {
+
+// The document's rows in each of its tables as the read-ahead holds them for the copy, which
+// reads them by id (documents, not master data); empty when it does not hold them all.
+std::vector<int64_t> FilasAnticipadas(const DescriptorTipoDoc& t, const std::string& valor,
+                                      const EntradaAuditoria& e, Consulta& consulta,
+                                      LecturaAnticipada& anticipada) {
+    if (t.familia == Familia::Maestros) return {};
+    std::vector<std::pair<std::string, std::string>> tablas{{t.tablaEncabezado, t.columnaId}};
+    for (const TablaDetalle& d : t.detalles) tablas.push_back({d.tabla, d.columnaId});
+    anticipada.entrada(e);
+    std::vector<int64_t> filas;
+    for (const auto& [tabla, columna] : tablas) {
+        if (!anticipada.servir(consulta, LecturaPorId(tabla, columna, valor))) return {};
+        filas.push_back(consulta.cantidadRegistros());
+        consulta.cerrar();
+    }
+    return filas;
+}
+
+}  // namespace
+
+std::string ComprobarDocumento(Consulta& consulta, const Sello& sello, const EntradaAuditoria& e,
+                               LecturaAnticipada* anticipada) {
     const DescriptorTipoDoc* t = BuscarTipoDoc(e.tipo);
     if (!t) return {};
     const LlaveDocumento llave(*t);
     const std::string valor = ValorDeEntrada(*t, e);
-    consulta.texto(llave.numerica
-                       ? sentencias::ConteosDocumento(llave.tablas, llave.columna, "?",
-                                                      ValorLlano(valor))
-                       : sentencias::ConteosDocumento(llave.tablas, llave.columna,
-                                                      kTextoComparado, Valor(valor)));
-    consulta.abrir();
+    // The rows that the copy is about to read, counted as they stand, where the read-ahead
+    // holds them; otherwise counted in the file.
     std::vector<int64_t> halladas;
-    for (size_t i = 0; i < llave.tablas.size(); ++i)
-        halladas.push_back(consulta.valor(int(i)).comoEntero());
-    consulta.cerrar();
+    if (anticipada) halladas = FilasAnticipadas(*t, valor, e, consulta, *anticipada);
+    if (halladas.size() != llave.tablas.size()) {
+        consulta.texto(
+            llave.numerica
+                ? sentencias::ConteosDocumento(llave.tablas, llave.columna, "?", ValorLlano(valor))
+                : sentencias::ConteosDocumento(llave.tablas, llave.columna, kTextoComparado,
+                                               Valor(valor)));
+        consulta.abrir();
+        halladas.clear();
+        for (size_t i = 0; i < llave.tablas.size(); ++i)
+            halladas.push_back(consulta.valor(int(i)).comoEntero());
+        consulta.cerrar();
+    }
 
     const auto documento = sello.documentos.find(llave.documento(valor));
     std::string diferencias;

@@ -21,6 +21,10 @@
 #include "foundation/historial.h"
 #include "transfer/copia.h"
 
+namespace velmora {
+class LecturaAnticipada;
+}
+
 namespace velmora::sello {
 
 // How a send ended.
@@ -113,8 +117,10 @@ enum class Ilegible {
 Ilegible Clasificar(const ErrorBaseDatos& error, const std::string& ubicacion);
 
 // The file's rows of one entry's document, against the seal's counts: empty when they agree,
-// otherwise what differs (Windows-1252), for the entry's failure. One statement per shape of
-// document, prepared once; a read that fails is raised.
-std::string ComprobarDocumento(Consulta& consulta, const Sello& sello, const EntradaAuditoria& e);
+// otherwise what differs (Windows-1252), for the entry's failure. The rows are those the
+// read-ahead holds for the copy, where it holds them (no statement); otherwise one statement
+// per shape of document, prepared once; a read that fails is raised.
+std::string ComprobarDocumento(Consulta& consulta, const Sello& sello, const EntradaAuditoria& e,
+                               LecturaAnticipada* anticipada = nullptr);
 
 }  // namespace velmora::sello
