@@ -20,31 +20,12 @@ namespace {
 
 constexpr int kIguales = 0, kDiferentes = 1, kError = 2;
 
-struct ErrorArgumentos {
-    std::string mensaje;  // UTF-8
-};
-
 struct Opciones {
     bool ayuda = false, csv = false, extra = false;
     std::string desde, hasta;
     std::vector<int> tipos;
     std::vector<std::string> posicionales;  // UTF-8
 };
-
-std::vector<int> LeerTipos(const std::string& lista) {
-    std::vector<int> tipos;
-    size_t inicio = 0;
-    while (true) {
-        const size_t coma = std::min(lista.find(',', inicio), lista.size());
-        const std::string codigo = lista.substr(inicio, coma - inicio);
-        if (codigo.empty() || codigo.size() > 9 ||
-            !std::all_of(codigo.begin(), codigo.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            throw ErrorArgumentos{"lista de tipos no válida en --tipos: " + lista};
-        tipos.push_back(std::stoi(codigo));
-        if (coma == lista.size()) return tipos;
-        inicio = coma + 1;
-    }
-}
 
 // `conValor`: the options that take a value; `solas`: those that take none.
 Opciones Leer(const std::vector<std::string>& argumentos, const std::vector<std::string>& conValor,

@@ -30,9 +30,6 @@ namespace {
 // Our own console texts are UTF-8, like the arguments they are about, and begin with the
 // program's name; texts of the core (Windows-1252: the window's messages) are converted as
 // they reach the console and written as the window shows them.
-struct ErrorArgumentos {
-    std::string mensaje;
-};
 
 // A company code that the installation lacks; the text is UTF-8.
 struct CompaniaDesconocida {
@@ -66,21 +63,6 @@ bool FechaValida(const std::string& t) {
     static const int kDias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (anio < 1 || mes < 1 || mes > 12 || dia < 1) return false;
     return dia <= kDias[mes - 1] + (mes == 2 && EsBisiesto(anio) ? 1 : 0);
-}
-
-std::vector<int> LeerTipos(const std::string& lista) {
-    std::vector<int> tipos;
-    size_t inicio = 0;
-    while (true) {
-        const size_t coma = std::min(lista.find(',', inicio), lista.size());
-        const std::string codigo = lista.substr(inicio, coma - inicio);
-        if (codigo.empty() || codigo.size() > 9 ||
-            !std::all_of(codigo.begin(), codigo.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            throw ErrorArgumentos{"lista de tipos no válida en --tipos: " + lista};
-        tipos.push_back(std::stoi(codigo));
-        if (coma == lista.size()) return tipos;
-        inicio = coma + 1;
-    }
 }
 
 Opciones LeerOpciones(const ProgramaDesatendido& programa,
@@ -666,6 +648,21 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
     if (detencion && detencion->solicitada() && detencion->senal() > 0)
         return EstadoSalidaSenal(detencion->senal());
     return estado;
+}
+
+std::vector<int> LeerTipos(const std::string& lista) {
+    std::vector<int> tipos;
+    size_t inicio = 0;
+    while (true) {
+        const size_t coma = std::min(lista.find(',', inicio), lista.size());
+        const std::string codigo = lista.substr(inicio, coma - inicio);
+        if (codigo.empty() || codigo.size() > 9 ||
+            !std::all_of(codigo.begin(), codigo.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            throw ErrorArgumentos{"lista de tipos no válida en --tipos: " + lista};
+        tipos.push_back(std::stoi(codigo));
+        if (coma == lista.size()) return tipos;
+        inicio = coma + 1;
+    }
 }
 
 }  // namespace velmora

@@ -108,4 +108,11 @@ bool FechaDeLineaDeComandos(const std::string& texto);
 // The variables of this process's environment, for EjecutarDesatendido.
 std::map<std::string, std::string> EntornoDelProceso();
 
+// A command line that cannot be read, for the commands of this folder; the text is UTF-8.
+struct ErrorArgumentos {
+    std::string mensaje;
+};
+// The list of --tipos ("31,33"): raises ErrorArgumentos naming it when it is not one.
+std::vector<int> LeerTipos(const std::string& lista);
+
 }  // namespace velmora

@@ -20,6 +20,7 @@ using prueba::DocumentoBanco;
 using prueba::Ejecucion;
 using prueba::EjecutarSql;
 using prueba::Factura;
+using prueba::Insertar;
 using prueba::Textos;
 using prueba::TipoCorrida;
 using Filas = std::vector<std::vector<std::string>>;
@@ -97,13 +98,14 @@ INSTANTIATE_TEST_SUITE_P(Casos, OrigenIlegible, ::testing::ValuesIn(kCasos),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 // A connection to the origin that the server has cut is no entry's failure: the run ends there
-// (or stops in its own way), and the next invoice is not reported as unreadable.
+// (or stops in its own way), and the next entry that reads the origin (master data, read entry
+// by entry, not ahead with the documents) is not reported as unreadable.
 TEST(OrigenPerdido, LaConexionCortadaNoFallaLaEntradaSinoLaCorrida) {
     Ejecucion x(TipoCorrida::EnLinea, Acceso::Servidor);
     std::vector<std::string> origen = Factura(6, "FV", "000001", 1);
     origen.push_back(Auditoria(1, 31, 6, "I", "FV000001", "2026-03-02", "09:00:00"));
-    for (auto& s : Factura(7, "FV", "000123", 2)) origen.push_back(s);
-    origen.push_back(Auditoria(2, 31, 7, "I", "FV000123", "2026-03-02", "10:00:00"));
+    origen.push_back(Insertar("INTERFAZ_BANCOS", {{"INBA_ID", "4"}, {"INBA_NOMBRE", "'bancos'"}}));
+    origen.push_back(Auditoria(2, 111, 4, "M", "", "2026-03-02", "10:00:00"));
     EjecutarSql(x.e.origen(), origen);
     // The first invoice is refused; while its message is read, the origin's server cuts the
     // run's connections.
@@ -129,10 +131,10 @@ TEST(OrigenPerdido, LaConexionCortadaNoFallaLaEntradaSinoLaCorrida) {
     // The entry it was on has its line, naming the side that was lost.
     EXPECT_TRUE(x.errores().starts_with(
         "F,H,PRUEBA,Error transmitiendo FACTURAS DE VENTA FV000001\r\n"
-        "F,H,PRUEBA,Error transmitiendo FACTURAS DE VENTA FV000123: Se perdi\xF3 la conexi\xF3n "
+        "F,H,PRUEBA,Error transmitiendo INTERFAZ DE BANCOS : Se perdi\xF3 la conexi\xF3n "
         "con el origen ("))
         << x.errores();
-    EXPECT_TRUE(Textos(x.escrita(), "SELECT FACT_ID FROM FACTURAS_DETALLE").empty());
+    EXPECT_TRUE(Textos(x.escrita(), "SELECT INBA_ID FROM INTERFAZ_BANCOS").empty());
 }
 
 // What ends the run rather than one entry: the connection to the server gone.

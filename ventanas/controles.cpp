@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QShortcut>
 #include <QSizeGrip>
 #include <QStandardItemModel>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -22,6 +24,7 @@
 
 #include "basedatos/texto.h"
 #include "foundation/ctipodoc.h"
+#include "foundation/ubicaciones.h"
 #include "ventanas/aplicacion.h"
 
 namespace velmora {
@@ -614,6 +617,44 @@ void RejillaTipos::abrirBusqueda() {
     busqueda_->show();
     busqueda_->raise();
     busqueda_->activateWindow();
+}
+
+QTableWidget* TablaDeTexto(const char* nombre, QWidget* padre) {
+    auto* tabla = new QTableWidget(padre);
+    tabla->setObjectName(nombre);
+    tabla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabla->setSelectionMode(QAbstractItemView::SingleSelection);
+    tabla->verticalHeader()->hide();
+    // A line of text a row: a long run's entries fill the view, not its padding.
+    tabla->verticalHeader()->setDefaultSectionSize(tabla->fontMetrics().height() + 6);
+    tabla->horizontalHeader()->setStretchLastSection(true);
+    return tabla;
+}
+
+void LlenarTabla(QTableWidget* vista, const TablaHistorial& tabla) {
+    vista->clear();
+    vista->setColumnCount(int(tabla.columnas.size()));
+    vista->setRowCount(int(tabla.filas.size()));
+    QStringList titulos;
+    for (const std::string& c : tabla.columnas) titulos << DeWindows1252(c);
+    vista->setHorizontalHeaderLabels(titulos);
+    for (size_t f = 0; f < tabla.filas.size(); ++f)
+        for (size_t c = 0; c < tabla.filas[f].size(); ++c)
+            vista->setItem(int(f), int(c), new QTableWidgetItem(DeWindows1252(tabla.filas[f][c])));
+    vista->resizeColumnsToContents();
+}
+
+void ExportarCsv(Dialogos& dialogos, const std::string& propuesto, const TablaHistorial& tabla) {
+    const std::string archivo = dialogos.archivoParaGuardar(propuesto);
+    if (archivo.empty()) return;
+    QSaveFile salida(RutaLocal(archivo));
+    const std::string texto = Utf8DeWindows1252(Csv(tabla));
+    if (!salida.open(QIODevice::WriteOnly) ||
+        salida.write(texto.data(), qint64(texto.size())) != qint64(texto.size()) ||
+        !salida.commit())
+        dialogos.error("No se pudo escribir " + archivo + ": " +
+                       AWindows1252(salida.errorString()));
 }
 
 }  // namespace velmora

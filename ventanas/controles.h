@@ -15,6 +15,7 @@
 
 #include "basedatos/sesion.h"
 #include "foundation/dialogos.h"
+#include "foundation/historial.h"
 #include "foundation/inicio_sesion.h"
 #include "foundation/tipo_documento.h"
 
@@ -26,6 +27,7 @@ class QIcon;
 class QToolButton;
 class QTreeView;
 class QAbstractButton;
+class QTableWidget;
 class QAbstractItemView;
 class QCalendarWidget;
 
@@ -195,5 +197,14 @@ class RejillaTipos : public QTableView {
     int anchoMarca_;
     QDialog* busqueda_ = nullptr;
 };
+
+// A read-only table of text for the windows that list what the programs read (the history,
+// the reconciliation): whole rows selected, a line of text a row, the last column stretched.
+QTableWidget* TablaDeTexto(const char* nombre, QWidget* padre);
+// Puts a table of text (Windows-1252) into it, its columns fitted to their contents.
+void LlenarTabla(QTableWidget* vista, const TablaHistorial& tabla);
+// "Exportar...": the table as CSV (UTF-8) into the file the person chooses (`propuesto`
+// offered), written whole or not at all: a half file would pass for the whole table.
+void ExportarCsv(Dialogos& dialogos, const std::string& propuesto, const TablaHistorial& tabla);
 
 }  // namespace velmora

@@ -13,36 +13,9 @@
 #include "basedatos/texto.h"
 #include "foundation/ubicaciones.h"
 #include "ventanas/aplicacion.h"
+#include "ventanas/controles.h"
 
 namespace velmora {
-
-namespace {
-
-QTableWidget* Tabla(const char* nombre, QWidget* padre) {
-    auto* tabla = new QTableWidget(padre);
-    tabla->setObjectName(nombre);
-    tabla->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tabla->verticalHeader()->hide();
-    tabla->verticalHeader()->setDefaultSectionSize(tabla->fontMetrics().height() + 6);
-    tabla->horizontalHeader()->setStretchLastSection(true);
-    return tabla;
-}
-
-void Llenar(QTableWidget* vista, const TablaHistorial& tabla) {
-    vista->clear();
-    vista->setColumnCount(int(tabla.columnas.size()));
-    vista->setRowCount(int(tabla.filas.size()));
-    QStringList titulos;
-    for (const std::string& c : tabla.columnas) titulos << DeWindows1252(c);
-    vista->setHorizontalHeaderLabels(titulos);
-    for (size_t f = 0; f < tabla.filas.size(); ++f)
-        for (size_t c = 0; c < tabla.filas[f].size(); ++c)
-            vista->setItem(int(f), int(c), new QTableWidgetItem(DeWindows1252(tabla.filas[f][c])));
-    vista->resizeColumnsToContents();
-}
-
-}  // namespace
 
 VentanaConciliacion::VentanaConciliacion(ParametrosConciliacion parametros, Dialogos& dialogos,
                                          QWidget* padre)
@@ -65,8 +38,8 @@ VentanaConciliacion::VentanaConciliacion(ParametrosConciliacion parametros, Dial
     titulo->setObjectName("Titulo");
     resumen_ = new QLabel(this);
     resumen_->setObjectName("Resumen");
-    documentos_ = Tabla("Documentos", this);
-    totales_ = Tabla("Totales", this);
+    documentos_ = TablaDeTexto("Documentos", this);
+    totales_ = TablaDeTexto("Totales", this);
     conciliar_ = new QPushButton(QStringLiteral("C&onciliar"), this);
     conciliar_->setObjectName("Conciliar");
     exportar_ = new QPushButton(QStringLiteral("&Exportar..."), this);
@@ -110,25 +83,14 @@ void VentanaConciliacion::Conciliar() {
     }
     QApplication::restoreOverrideCursor();
     tablaDocumentos_ = TablaDocumentos(c, true);
-    Llenar(documentos_, tablaDocumentos_);
-    Llenar(totales_, TablaTotales(c));
+    LlenarTabla(documentos_, tablaDocumentos_);
+    LlenarTabla(totales_, TablaTotales(c));
     resumen_->setText(c.todoIgual() ? QStringLiteral("Todos los documentos son iguales.")
                                     : QStringLiteral("Hay documentos que no son iguales."));
 }
 
 void VentanaConciliacion::Exportar() {
-    const std::string archivo = dialogos_.archivoParaGuardar("conciliacion.csv");
-    if (archivo.empty()) return;
-    // Written whole or not at all.
-    QSaveFile salida(RutaLocal(archivo));
-    const std::string texto = Utf8DeWindows1252(Csv(tablaDocumentos_));
-    if (!salida.open(QIODevice::WriteOnly) ||
-        salida.write(texto.data(), qint64(texto.size())) != qint64(texto.size()) ||
-        !salida.commit()) {
-        dialogos_.error("No se pudo escribir " + archivo + ": " +
-                        AWindows1252(salida.errorString()));
-        return;
-    }
+    ExportarCsv(dialogos_, "conciliacion.csv", tablaDocumentos_);
 }
 
 }  // namespace velmora

@@ -21,32 +21,6 @@ namespace velmora {
 
 namespace {
 
-QTableWidget* Tabla(const char* nombre, QWidget* padre) {
-    auto* tabla = new QTableWidget(padre);
-    tabla->setObjectName(nombre);
-    tabla->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tabla->setSelectionMode(QAbstractItemView::SingleSelection);
-    tabla->verticalHeader()->hide();
-    // A line of text a row: a long run's entries fill the view, not its padding.
-    tabla->verticalHeader()->setDefaultSectionSize(tabla->fontMetrics().height() + 6);
-    tabla->horizontalHeader()->setStretchLastSection(true);
-    return tabla;
-}
-
-void Llenar(QTableWidget* vista, const TablaHistorial& tabla) {
-    vista->clear();
-    vista->setColumnCount(int(tabla.columnas.size()));
-    vista->setRowCount(int(tabla.filas.size()));
-    QStringList titulos;
-    for (const std::string& c : tabla.columnas) titulos << DeWindows1252(c);
-    vista->setHorizontalHeaderLabels(titulos);
-    for (size_t f = 0; f < tabla.filas.size(); ++f)
-        for (size_t c = 0; c < tabla.filas[f].size(); ++c)
-            vista->setItem(int(f), int(c), new QTableWidgetItem(DeWindows1252(tabla.filas[f][c])));
-    vista->resizeColumnsToContents();
-}
-
 QLabel* Etiqueta(const QString& texto, QWidget* companero, QWidget* padre) {
     auto* etiqueta = new QLabel(texto, padre);
     etiqueta->setBuddy(companero);
@@ -70,10 +44,10 @@ VentanaHistorial::VentanaHistorial(std::string instalacion, Dialogos& dialogos, 
     buscar_ = new QPushButton(QStringLiteral("&Buscar"), this);
     buscar_->setObjectName("Buscar");
     buscar_->setDefault(true);
-    corridasVista_ = Tabla("Corridas", this);
+    corridasVista_ = TablaDeTexto("Corridas", this);
     tituloEntradas_ = new QLabel(this);
     tituloEntradas_->setObjectName("TituloEntradas");
-    entradasVista_ = Tabla("Entradas", this);
+    entradasVista_ = TablaDeTexto("Entradas", this);
     exportar_ = new QPushButton(QStringLiteral("&Exportar..."), this);
     exportar_->setObjectName("Exportar");
     cerrar_ = new QPushButton(QStringLiteral("&Cerrar"), this);
@@ -140,7 +114,7 @@ void VentanaHistorial::Buscar() {
     if (!codigo.empty()) {
         tituloEntradas_->setText(
             QStringLiteral("Entradas del documento %1:").arg(DeWindows1252(codigo)));
-        Llenar(entradasVista_, tablaEntradas_);
+        LlenarTabla(entradasVista_, tablaEntradas_);
     } else if (!corridas_.empty()) {
         // The newest run's entries: what a person looks for first.
         corridasVista_->selectRow(0);
@@ -150,11 +124,11 @@ void VentanaHistorial::Buscar() {
 void VentanaHistorial::MostrarCorridas() {
     tablaCorridas_ = TablaCorridas(corridas_);
     const QSignalBlocker sinAviso(corridasVista_);
-    Llenar(corridasVista_, tablaCorridas_);
+    LlenarTabla(corridasVista_, tablaCorridas_);
     tituloEntradas_->setText(corridas_.empty() && !ExisteHistorial(instalacion_)
                                  ? QStringLiteral("Todavía no hay historial.")
                                  : QStringLiteral("Entradas de la corrida elegida:"));
-    Llenar(entradasVista_, {});
+    LlenarTabla(entradasVista_, {});
 }
 
 void VentanaHistorial::CorridaElegida() {
@@ -169,23 +143,12 @@ void VentanaHistorial::CorridaElegida() {
     }
     tituloEntradas_->setText(
         QStringLiteral("Entradas de la corrida del %1:").arg(DeWindows1252(c.inicio)));
-    Llenar(entradasVista_, tablaEntradas_);
+    LlenarTabla(entradasVista_, tablaEntradas_);
 }
 
 void VentanaHistorial::Exportar() {
     const TablaHistorial& tabla = tablaEntradas_.filas.empty() ? tablaCorridas_ : tablaEntradas_;
-    const std::string archivo = dialogos_.archivoParaGuardar("historial.csv");
-    if (archivo.empty()) return;
-    // Written whole or not at all: a half file would pass for the history.
-    QSaveFile salida(RutaLocal(archivo));
-    const std::string texto = Utf8DeWindows1252(Csv(tabla));
-    if (!salida.open(QIODevice::WriteOnly) ||
-        salida.write(texto.data(), qint64(texto.size())) != qint64(texto.size()) ||
-        !salida.commit()) {
-        dialogos_.error("No se pudo escribir " + archivo + ": " +
-                        AWindows1252(salida.errorString()));
-        return;
-    }
+    ExportarCsv(dialogos_, "historial.csv", tabla);
 }
 
 }  // namespace velmora
