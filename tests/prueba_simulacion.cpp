@@ -126,6 +126,45 @@ INSTANTIATE_TEST_SUITE_P(Envio, SimulacionEnvio,
                                            CasoEnvio{"FueraDeLinea", false, true}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
+// An entry that the destination refuses fails in the dry run with the server's reason, as in
+// the real run, and its question is put with the dry run's rows still held; ERRORES.TXT gets
+// no line.
+TEST(Simulacion, UnaEntradaRechazadaFallaConLaRazonDelServidorSinLineaEnErrores) {
+    EscenarioEnvio e;
+    auto sql = Factura(1, "FX", "000001", 1);
+    for (auto& s : Factura(2, "FV", "000002", 1)) sql.push_back(s);
+    sql.push_back(Auditoria(1, 31, 1, "I", "FX000001", "2026-03-02", "10:00:00"));
+    sql.push_back(Auditoria(2, 31, 2, "I", "FV000002", "2026-03-02", "11:00:00"));
+    EjecutarSql(e.origen(), sql);
+    EjecutarSql(e.destino(),
+                {"ALTER TABLE FACTURAS ADD CONSTRAINT CHK_SIN_FX CHECK (PREF_PRE <> 'FX')"});
+    e.parametros.enLinea = true;
+    const std::vector<std::string> bases = {e.origen(), e.destino()};
+    const Huella antes = Huella::Tomar(e.instalacion, bases, "datos/002");
+
+    InformeCorrida simulado;
+    e.parametros.simular = true;
+    e.parametros.informe = &simulado;
+    const ResultadoEnvio r = e.enviar();
+    EXPECT_EQ(r.conteo.fallidas, 1);
+    EsperarIgual(antes, Huella::Tomar(e.instalacion, bases, "datos/002"));
+    ASSERT_EQ(simulado.size(), 2u);
+    EXPECT_EQ(simulado[0].accion, AccionEntrada::Fallido);
+    EXPECT_NE(simulado[0].motivo.find("CHK_SIN_FX"), std::string::npos) << simulado[0].motivo;
+    EXPECT_EQ(simulado[1].accion, AccionEntrada::Creado);
+    int preguntas = 0;
+    for (const auto& llamada : e.dialogos.llamadas())
+        preguntas += llamada.tipo == Llamada::Tipo::kConfirmar ? 1 : 0;
+    EXPECT_EQ(preguntas, 1);
+
+    InformeCorrida real;
+    e.parametros.simular = false;
+    e.parametros.informe = &real;
+    e.enviar();
+    EXPECT_EQ(Informe(simulado), Informe(real));
+    EXPECT_NE(e.errores(), "");
+}
+
 TEST(Simulacion, UnaSimulacionDetenidaALaMitadNoDejaNada) {
     const DiarioMixto diario = GenerarDiarioMixto(kSemilla);
     EscenarioEnvio e;
