@@ -289,8 +289,8 @@ TEST_F(PrincipalRecepcion, SimularRecibeYLoDeshaceTodoMuestraElInformeYDejaLaVen
 
     const std::vector<std::string> mensajes = dialogos.mensajes();
     ASSERT_EQ(mensajes.size(), 2u);
-    EXPECT_EQ(mensajes[0], Concluido(Corrida::Recepcion, {.visitadas = 2, .copiadas = 2}) +
-                               "\n" + kSimulacionDeshecha);
+    EXPECT_EQ(mensajes[0], Concluido(Corrida::Recepcion, {.visitadas = 2, .copiadas = 2}) + "\n" +
+                               kSimulacionDeshecha);
     EXPECT_NE(mensajes[1].find("FV000123 I: creado\n"), std::string::npos) << mensajes[1];
     EXPECT_TRUE(ventana_->isVisible());
     EXPECT_EQ(Textos(inst.destino(), "SELECT COUNT(*) FROM FACTURAS"), (Filas{{"0"}}));
@@ -299,9 +299,8 @@ TEST_F(PrincipalRecepcion, SimularRecibeYLoDeshaceTodoMuestraElInformeYDejaLaVen
     QTest::mouseClick(simular, Qt::LeftButton);
     prueba::Enviar(*ventana_);
 
-    EXPECT_EQ(dialogos.llamadas(),
-              std::vector<Llamada>{
-                  Mensaje(Concluido(Corrida::Recepcion, {.visitadas = 2, .copiadas = 2}))});
+    EXPECT_EQ(dialogos.llamadas(), std::vector<Llamada>{Mensaje(Concluido(
+                                       Corrida::Recepcion, {.visitadas = 2, .copiadas = 2}))});
     EXPECT_FALSE(ventana_->isVisible());
     EXPECT_EQ(Textos(inst.destino(), "SELECT COUNT(*) FROM FACTURAS"), (Filas{{"1"}}));
 }
