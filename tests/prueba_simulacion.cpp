@@ -103,7 +103,14 @@ TEST_P(SimulacionEnvio, NoCambiaNadaEInformaLoQueHaceElEnvioQueLaSigue) {
     ASSERT_TRUE(r.iniciado);
     EXPECT_EQ(r.conteo.visitadas, diario.entradas);
     EsperarIgual(antes, Huella::Tomar(e.instalacion, bases, "datos/002"));
-    EXPECT_TRUE(UltimaCorrida(e.instalacion).simulacro);
+    // The history tells the dry run apart, and keeps no destination id that went with it.
+    const CorridaHistorial corrida = UltimaCorrida(e.instalacion);
+    EXPECT_TRUE(corrida.simulacro);
+    EXPECT_EQ(TablaCorridas({corrida}).filas.at(0).at(4), "ventana, simulaci\xF3n");
+    const auto entradas = LeerEntradas(e.instalacion.raiz(), corrida.id);
+    EXPECT_EQ(int(entradas.size()), diario.entradas);
+    for (const EntradaHistorial& entrada : entradas)
+        EXPECT_FALSE(entrada.idDestino) << entrada.codigo;
     ASSERT_FALSE(e.dialogos.mensajes().empty());
     EXPECT_NE(e.dialogos.mensajes().back().find(kSimulacionDeshecha), std::string::npos);
 

@@ -309,9 +309,11 @@ class RecorridoDiario {
                 anotar(e, kEntradaOmitida);
             } else {
                 // Offline the document is in the transfer file: its id comes with its reception.
+                // A dry run's ids went with its rollback.
                 anotar(e, r_.copiada,
-                       opciones_.enLinea && hecho_.idDestino ? std::optional(hecho_.idDestino)
-                                                             : std::nullopt);
+                       opciones_.enLinea && hecho_.idDestino && !r_.simular
+                           ? std::optional(hecho_.idDestino)
+                           : std::nullopt);
             }
             enGrupo_.push_back({e.id, !filtrada});
             if (avisos_.hayRetenidos())
