@@ -172,12 +172,14 @@ TEST(Simulacion, UnaEntradaRechazadaFallaConLaRazonDelServidorSinLineaEnErrores)
     EXPECT_NE(e.errores(), "");
 }
 
-TEST(Simulacion, UnaSimulacionDetenidaALaMitadNoDejaNada) {
+class SimulacionDetenida : public ::testing::TestWithParam<CasoEnvio> {};
+
+TEST_P(SimulacionDetenida, ALaMitadNoDejaNada) {
     const DiarioMixto diario = GenerarDiarioMixto(kSemilla);
     EscenarioEnvio e;
     EjecutarSql(e.origen(), diario.origen);
     EjecutarSql(e.destino(), diario.destino);
-    e.parametros.enLinea = true;
+    e.parametros.enLinea = GetParam().enLinea;
     const std::vector<std::string> bases = {e.origen(), e.destino()};
     const Huella antes = Huella::Tomar(e.instalacion, bases, "datos/002");
 
@@ -194,6 +196,11 @@ TEST(Simulacion, UnaSimulacionDetenidaALaMitadNoDejaNada) {
     EXPECT_GT(r.conteo.copiadas, 0);
     EsperarIgual(antes, Huella::Tomar(e.instalacion, bases, "datos/002"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Envio, SimulacionDetenida,
+                         ::testing::Values(CasoEnvio{"EnLinea", true, true},
+                                           CasoEnvio{"FueraDeLinea", false, true}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 // The receiver's dry run reads the file as the real receive does, and leaves it, the
 // destination and the history's knowledge of receptions as they were: the real receive that
