@@ -47,6 +47,9 @@ struct Opciones {
     int esperaRed = 60;
     std::vector<std::string> propias;
     std::vector<std::string> posicionales;
+    bool simular = false;
+    // Where a dry run's report goes: standard output.
+    std::ostream* salida = nullptr;
 };
 
 bool EsBisiesto(int anio) {
@@ -98,6 +101,9 @@ Opciones LeerOpciones(const ProgramaDesatendido& programa,
         } else if (a == "--reemplazar" || a == "--omitir") {
             anotar("existentes", a);
             o.reemplazar = a == "--reemplazar";
+        } else if (a == "--simular") {
+            anotar(a, a);
+            o.simular = true;
         } else if (a == "--desde" || a == "--hasta") {
             anotar(a, a);
             const std::string fecha = valor();
@@ -410,10 +416,16 @@ int Correr(const ProgramaDesatendido& programa, const Opciones& o, const Credenc
     c.detencion = detencion;
     c.modo = "desatendido";
     c.corridaHistorial = &corridaHistorial;
+    c.simular = o.simular;
+    InformeCorrida informe;
+    if (o.simular) c.informe = &informe;
 
     const ResultadoDesatendido r = programa.correr(c, consola, consola);
     fin.iniciar();
     if (!r.iniciado) return kErrorDetenido;
+    // A dry run's report, entry by entry and by type, on standard output.
+    if (o.simular && o.salida)
+        *o.salida << Utf8DeWindows1252(TextoInforme(informe, c.tipos, true)) << std::flush;
     // The last line of every run, wherever the output goes.
     const ConteoRecorrido& n = r.conteo;
     consola.nota(LineaResumen(n, programa.correctas));
@@ -445,6 +457,7 @@ std::string Encabezado(const ProgramaDesatendido& programa, const Opciones& o) {
         const std::string propio = programa.modo(o.propias);
         if (!propio.empty()) modo += ", " + propio;
     }
+    if (o.simular) modo += ", simulación";
     return ahora + " " + programa.nombre + " (" + modo + "): origen " + o.posicionales[0] + " " +
            o.posicionales[1] + ", destino " + o.posicionales[2] + " " + o.posicionales[3];
 }
@@ -530,6 +543,10 @@ std::string UsoDesatendido(const std::string& programa, const std::string& descr
            sinRango + ")\n  --prefijo P           " + verbo +
            " sólo los documentos de ese prefijo\n  --tipos 31,33,...     " + verbo +
            " sólo esos tipos de documento (por omisión, todos)\n"
+           "  --simular             hace la corrida entera y al final la deshace: no guarda\n"
+           "                        nada en el destino, no marca ni escribe bitácoras; la\n"
+           "                        tabla de lo que haría sale por la salida estándar.\n"
+           "                        Retiene las filas que toca hasta que termina\n"
            "  --al-fallar continuar|detener\n"
            "                        respuesta a \"Continuar?\" cuando un documento falla\n"
            "                        (por omisión, detener)\n"
@@ -606,6 +623,7 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
     std::string instalacion;
     try {
         o = LeerOpciones(programa, argumentos);
+        o.salida = &salida;
         if (o.ayuda) {
             salida << programa.uso << std::flush;
             return kSinFallas;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include <unistd.h>
+
 #include "basedatos/sql.h"
 #include "foundation/bitacora.h"
 #include "foundation/diario.h"
@@ -202,6 +204,33 @@ std::string ResolverArchivoAnterior(const ParametrosEnvio& p, ComponentesEnvio& 
     return "El archivo de env\xEDo anterior (" + motivo + ") se guard\xF3 como " + apartado + ".";
 }
 
+// The scratch transfer file of an offline dry run: a name of this process beside the
+// transfer file, deleted when the run ends, its sessions closed first.
+struct CopiaDeEnsayo {
+    CopiaDeEnsayo(ComponentesEnvio& c, const std::string& instalacion, const std::string& servidor,
+                  const std::string& compania)
+        : c_(c) {
+        const std::string nombre = "envio-simulacion-" + std::to_string(::getpid()) + ".fdb";
+        archivo = instalacion + "/datos/" + compania + "/" + nombre;
+        ubicacion = servidor + "/datos/" + compania + "/" + nombre;
+    }
+    ~CopiaDeEnsayo() {
+        try {
+            c_.dbEnvio.desconectar();
+        } catch (...) {
+        }
+        std::error_code error;
+        std::filesystem::remove(std::filesystem::path(RutaLocal(archivo).toStdU16String()), error);
+    }
+    CopiaDeEnsayo(const CopiaDeEnsayo&) = delete;
+    CopiaDeEnsayo& operator=(const CopiaDeEnsayo&) = delete;
+
+    std::string archivo, ubicacion;
+
+  private:
+    ComponentesEnvio& c_;
+};
+
 sello::Termino TerminoDe(FinRecorrido fin) {
     switch (fin) {
         case FinRecorrido::Detenido:
@@ -277,7 +306,19 @@ void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& in
     // What became of an earlier transfer file, for the closing message.
     std::string anterior;
     sello::EnCurso marca;  // offline, the file's first mark
-    if (!p.enLinea) {
+    // A dry run offline works on a scratch copy of the template beside the transfer file,
+    // which stays as it is, and deletes it at the end.
+    std::optional<CopiaDeEnsayo> ensayo;
+    if (!p.enLinea && p.simular) {
+        ensayo.emplace(c, instalacion, a.servidorDestino, p.companiaDestino);
+        if (!CopiarArchivo(ArchivoPlantillaEnvio(instalacion), ensayo->archivo)) {
+            bitacoras.dialogos().mensaje(kSinPlantilla);
+            resultado.sinPlantilla = true;
+            historial.fallar(kSinPlantilla, resultado.conteo);
+            return;
+        }
+        ConectarConClave(c.dbEnvio, ensayo->ubicacion, a.usuarioDestino, a.claveDestino);
+    } else if (!p.enLinea) {
         const std::string plantilla = ArchivoPlantillaEnvio(instalacion);
         const std::string archivo = ArchivoEnvioLocal(instalacion, p.companiaDestino);
         const std::string ubicacion = UbicacionEnvio(a.servidorDestino, p.companiaDestino);
@@ -339,8 +380,12 @@ void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& in
     recorrido.marcas = &marcas;
     recorrido.marcarAlFinal = !p.enLinea;
     if (p.enLinea) recorrido.antesDeConfirmar = [&] { c.dbCia.comprobar(); };
+    recorrido.simular = p.simular;
+    recorrido.informe = p.informe;
     if (!p.enLinea) {
         recorrido.copiarAuditoria = [&] { return CopiarAuditoria(c.qAuditor, c.cDestino); };
+    }
+    if (!p.enLinea && !p.simular) {
         // The seal goes between the last group's commit and the marks.
         recorrido.antesDeMarcar = [&](FinRecorrido fin) {
             sello::Sellar(c.trsello, TerminoDe(fin));
@@ -356,8 +401,10 @@ void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& in
     c.qAuditor.cerrar();
     progreso.ocultar();
     std::string concluido =
-        MensajeConcluido(kConcluido, resultado.conteo, "Enviadas", ArchivoErrores(instalacion));
+        MensajeConcluido(kConcluido, resultado.conteo, "Enviadas",
+                         p.simular ? std::string() : ArchivoErrores(instalacion));
     if (!anterior.empty()) concluido += "\n" + anterior;
+    if (p.simular) concluido += std::string("\n") + kSimulacionDeshecha;
     bitacoras.dialogos().mensaje(concluido);
 }
 

@@ -45,6 +45,7 @@ Tfprincipal::~Tfprincipal() {
 void Tfprincipal::SpeedButton1Click() {
     CorrerConValores<ParametrosEnvio>(Parametros(), [this](const ParametrosEnvio& p,
                                                            Dialogos& dialogos, Progreso& progreso) {
+        if (p.simular) return Simular(p, componentes_, dialogos, progreso);
         const ResultadoEnvio r = velmora::SpeedButton1Click(p, componentes_, dialogos, progreso);
         // A run that did not start leaves the window for another try, except when the
         // transfer template could not be copied.

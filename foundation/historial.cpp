@@ -645,7 +645,9 @@ TablaHistorial TablaCorridas(const std::vector<CorridaHistorial>& corridas) {
                   "Destino",  "Estado", "Visitadas", "Hechas",   "Fallidas", "No seleccionadas",
                   "Omitidas", "Salida", "Usuario",   "Equipo",   "Opciones", "Motivo"};
     for (const CorridaHistorial& c : corridas)
-        t.filas.push_back({std::to_string(c.id), c.inicio, c.fin, c.programa, c.modo,
+        // A dry run's counts are what the run would have done: said beside its mode.
+        t.filas.push_back({std::to_string(c.id), c.inicio, c.fin, c.programa,
+                           c.simulacro ? c.modo + ", simulaci\xF3n" : c.modo,
                            Lugar(c.servidorOrigen, c.companiaOrigen),
                            Lugar(c.servidorDestino, c.companiaDestino), TextoFinCorrida(c.estado),
                            std::to_string(c.visitadas), std::to_string(c.copiadas),
@@ -687,7 +689,8 @@ TablaHistorial TablaDocumento(const std::vector<EntradaDocumento>& entradas) {
     for (const std::string& c : ColumnasEntrada()) t.columnas.push_back(c);
     for (const EntradaDocumento& d : entradas) {
         std::vector<std::string> fila = {
-            d.corrida.inicio, std::to_string(d.corrida.id), d.corrida.programa,
+            d.corrida.inicio, std::to_string(d.corrida.id),
+            d.corrida.simulacro ? d.corrida.programa + " (simulaci\xF3n)" : d.corrida.programa,
             Lugar(d.corrida.servidorOrigen, d.corrida.companiaOrigen),
             Lugar(d.corrida.servidorDestino, d.corrida.companiaDestino)};
         for (std::string& c : FilaEntrada(d.entrada)) fila.push_back(std::move(c));

@@ -271,14 +271,20 @@ void Recibir(const ParametrosRecepcion& p, ComponentesRecepcion& c, const std::s
         };
     recorrido.historial = historial.historial();
     recorrido.copiada = "recibida";
+    // The transfer file is only read, and the history's dry run counts as no reception.
+    recorrido.simular = p.simular;
+    recorrido.informe = p.informe;
     resultado.conteo = RecorrerDiario(recorrido);
     historial.terminar(resultado.conteo);
     resultado.conteo.bitacoraIncompleta = bitacoras.incompleta();
 
     c.qAuditor.cerrar();
     progreso.ocultar();
-    bitacoras.dialogos().mensaje(
-        MensajeConcluido(kConcluido, resultado.conteo, "Recibidas", ArchivoErrores(instalacion)));
+    std::string concluido =
+        MensajeConcluido(kConcluido, resultado.conteo, "Recibidas",
+                         p.simular ? std::string() : ArchivoErrores(instalacion));
+    if (p.simular) concluido += std::string("\n") + kSimulacionDeshecha;
+    bitacoras.dialogos().mensaje(concluido);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ Tfprincipal::~Tfprincipal() {
 void Tfprincipal::SpeedButton1Click() {
     CorrerConValores<ParametrosRecepcion>(
         Parametros(), [this](const ParametrosRecepcion& p, Dialogos& dialogos, Progreso& progreso) {
+            if (p.simular) return Simular(p, componentes_, dialogos, progreso);
             const ResultadoRecepcion r =
                 velmora::SpeedButton1Click(p, componentes_, dialogos, progreso);
             // A run that did not start (a date of the range missing) leaves the window as it

@@ -23,6 +23,7 @@
 #include "tests/soporte/dialogos_grabados.h"
 #include "tests/soporte/escenario_envio.h"
 #include "tests/soporte/ventanas.h"
+#include "transfer/recorrido.h"
 
 namespace velmora {
 namespace {
@@ -580,6 +581,47 @@ TEST_F(PrincipalEnvio, EnLineaDeUnaCompaniaASiMismaNoSeEnviaNada) {
               (Filas{{"1"}, {"2"}}));
     EXPECT_EQ(Textos(inst.origen(), "SELECT AUDI_ENVIO FROM AUDITORIA ORDER BY AUDI_ID"),
               (Filas{{"S"}, {"S"}}));
+}
+
+// "Simular" beside "Enviar": the whole send, then undone; the closing message says so, the
+// report of each entry follows it, and the window stays for the real send.
+TEST_F(PrincipalEnvio, SimularEnviaYLoDeshaceTodoMuestraElInformeYDejaLaVentana) {
+    InstalacionVentanas& inst = instalar(Acceso::Servidor);
+    EjecutarSql(inst.origen(), FacturaYArticulo());
+    abrir();
+    control<CajaCompania>("LCiaOri")->valor("001");
+    control<CajaCompania>("LCiaDes")->valor("002");
+    elegir("Tipo", 0);
+    auto* simular = control<QCheckBox>("CkSimular");
+    EXPECT_EQ(simular->text(), "Simular");
+    EXPECT_NE(simular->toolTip().indexOf("retiene las filas"), -1);
+    QTest::mouseClick(simular, Qt::LeftButton);
+
+    enviar();
+
+    const std::vector<std::string> mensajes = dialogos.mensajes();
+    ASSERT_EQ(mensajes.size(), 2u);
+    EXPECT_EQ(mensajes[0], Concluido(Corrida::Envio, {.visitadas = 2, .copiadas = 2}) + "\n" +
+                               kSimulacionDeshecha);
+    EXPECT_NE(mensajes[1].find("FV000123 I: creado\n"), std::string::npos) << mensajes[1];
+    EXPECT_NE(mensajes[1].find("A001 I: creado\n"), std::string::npos) << mensajes[1];
+    EXPECT_TRUE(ventana_->isVisible());
+    EXPECT_TRUE(control("SpeedButton1")->isEnabled());
+    EXPECT_EQ(Textos(inst.destino(), "SELECT COUNT(*) FROM FACTURAS"), (Filas{{"0"}}));
+    EXPECT_EQ(Textos(inst.origen(), "SELECT AUDI_ENVIO FROM AUDITORIA ORDER BY AUDI_ID"),
+              (Filas{{"N"}, {"N"}}));
+    EXPECT_FALSE(std::filesystem::exists(inst.instalacion.ruta("ENVIO.TXT")));
+
+    // The real send that follows.
+    dialogos.olvidar();
+    QTest::mouseClick(simular, Qt::LeftButton);
+    enviar();
+
+    EXPECT_EQ(
+        dialogos.llamadas(),
+        std::vector<Llamada>{Mensaje(Concluido(Corrida::Envio, {.visitadas = 2, .copiadas = 2}))});
+    EXPECT_FALSE(ventana_->isVisible());
+    EXPECT_EQ(Textos(inst.destino(), "SELECT COUNT(*) FROM FACTURAS"), (Filas{{"1"}}));
 }
 
 TEST_F(PrincipalEnvio, UnEnvioCompletoPorElServidorLlevaLosDocumentosYCierraLaVentana) {

@@ -24,6 +24,7 @@
 #include "tests/soporte/dialogos_grabados.h"
 #include "tests/soporte/escenario_envio.h"
 #include "tests/soporte/ventanas.h"
+#include "transfer/recorrido.h"
 
 namespace velmora {
 namespace {
@@ -271,6 +272,37 @@ TEST_F(PrincipalRecepcion, UnaRecepcionCompletaPorElServidorAplicaElArchivoYCier
               (Filas{{"FV", "000123"}}));
     EXPECT_EQ(Textos(inst.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"), (Filas{{"2"}}));
     EXPECT_EQ(Textos(inst.destino(), "SELECT ARTI_COD FROM ARTICULO"), (Filas{{"A001"}}));
+}
+
+// "Simular" in the receiver's window: the whole reception, then undone; the report follows
+// the closing message, the window stays, and the real reception that follows is not asked
+// whether to receive the file again.
+TEST_F(PrincipalRecepcion, SimularRecibeYLoDeshaceTodoMuestraElInformeYDejaLaVentana) {
+    InstalacionVentanas& inst = instalar(Acceso::Servidor);
+    PrepararArchivo(inst);
+    abrir();
+    control<CajaCompania>("LCiaOri")->valor("002");
+    control<CajaCompania>("LCiaDes")->valor("002");
+    auto* simular = control<QCheckBox>("CkSimular");
+    QTest::mouseClick(simular, Qt::LeftButton);
+    prueba::Enviar(*ventana_);
+
+    const std::vector<std::string> mensajes = dialogos.mensajes();
+    ASSERT_EQ(mensajes.size(), 2u);
+    EXPECT_EQ(mensajes[0], Concluido(Corrida::Recepcion, {.visitadas = 2, .copiadas = 2}) + "\n" +
+                               kSimulacionDeshecha);
+    EXPECT_NE(mensajes[1].find("FV000123 I: creado\n"), std::string::npos) << mensajes[1];
+    EXPECT_TRUE(ventana_->isVisible());
+    EXPECT_EQ(Textos(inst.destino(), "SELECT COUNT(*) FROM FACTURAS"), (Filas{{"0"}}));
+
+    dialogos.olvidar();
+    QTest::mouseClick(simular, Qt::LeftButton);
+    prueba::Enviar(*ventana_);
+
+    EXPECT_EQ(dialogos.llamadas(), std::vector<Llamada>{Mensaje(Concluido(
+                                       Corrida::Recepcion, {.visitadas = 2, .copiadas = 2}))});
+    EXPECT_FALSE(ventana_->isVisible());
+    EXPECT_EQ(Textos(inst.destino(), "SELECT COUNT(*) FROM FACTURAS"), (Filas{{"1"}}));
 }
 
 TEST_F(PrincipalRecepcion, ModoArticulosRecibeSoloLosArticulosYTermina) {

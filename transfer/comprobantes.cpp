@@ -62,12 +62,14 @@ constexpr int kPosicionFecha = 4;
 // Every voucher of the key goes, duplicates included, each one's lines before the headers:
 // lines left behind would join the next voucher that the new-id view gives the same id.
 // The lines go by their voucher's id, which the detail table's key finds at once.
-void BorrarPorLlave(const Sentencias& s, const char* verbo, const LlaveComprobante& k,
+// True when some voucher went.
+bool BorrarPorLlave(const Sentencias& s, const char* verbo, const LlaveComprobante& k,
                     ComponentesCopia& c) {
     const std::vector<int64_t> ids = BuscarIds(c.cIdfact, s.idsDestino(k));
-    if (ids.empty()) return;
+    if (ids.empty()) return false;
     for (int64_t id : ids) Ejecutar(c.qCopiades, s.borrarDetalles(verbo, id));
     Ejecutar(c.qCopiades, s.borrarPorLlave(verbo, k));
+    return true;
 }
 
 }  // namespace
@@ -77,7 +79,9 @@ bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
     const Sentencias s{tipo};
     if (e.operacion == "D") {
         const CodigoDocumento cod = PartirCodigo(e.codigo);
-        if (opciones.enLinea) BorrarPorLlave(s, "DELETE", {e.tico, cod.prefijo, cod.numero}, c);
+        const bool borrado =
+            !opciones.enLinea || BorrarPorLlave(s, "DELETE", {e.tico, cod.prefijo, cod.numero}, c);
+        if (borrado && opciones.hecho) opciones.hecho->accion = AccionEntrada::Borrado;
         return false;
     }
 
@@ -91,7 +95,7 @@ bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
     // The key as the source voucher has it, not as the journal row wrote it.
     const LlaveComprobante k{fuente.valor(1).comoTexto(), fuente.valor(2).comoTexto(),
                              fuente.valor(3).comoTexto()};
-    if (opciones.reemplazar) BorrarPorLlave(s, "delete", k, c);
+    const bool reemplazado = opciones.reemplazar && BorrarPorLlave(s, "delete", k, c);
 
     bool fallo = false, encabezadoEscrito = false;
     int64_t idEncabezado = 0;
@@ -114,10 +118,15 @@ bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
         if (!fallo) {
             idEncabezado = destino.valor(0).comoEntero();
             encabezadoEscrito = true;
-            if (opciones.hecho) opciones.hecho->idDestino = idEncabezado;
+            if (opciones.hecho) {
+                opciones.hecho->idDestino = idEncabezado;
+                opciones.hecho->accion =
+                    reemplazado ? AccionEntrada::Reemplazado : AccionEntrada::Creado;
+            }
         }
     } else if (opciones.hecho) {
         opciones.hecho->omitida = true;  // kept: a replace deleted it before
+        opciones.hecho->accion = AccionEntrada::Conservado;
     }
     destino.cerrar();
 

@@ -12,6 +12,7 @@
 #include "basedatos/sesion.h"
 #include "foundation/dialogos.h"
 #include "transfer/catalogo.h"
+#include "transfer/informe.h"
 
 namespace velmora {
 
@@ -70,10 +71,11 @@ class ErrorDependencia : public ErrorEntrada {
 };
 
 // What a copy tells the run of the document it wrote: the id its header got in the target, or
-// that an existing document was kept as it was ("Omitir").
+// that an existing document was kept as it was ("Omitir"), and what its work came to.
 struct HechoEntrada {
     int64_t idDestino = 0;
     bool omitida = false;
+    AccionEntrada accion = AccionEntrada::NadaQueHacer;
 };
 
 struct OpcionesCopia {

@@ -118,9 +118,11 @@ void BorrarDetallesPorLlave(const Sentencias& s, const LlaveDocumento& k, Compon
 
 // The sender, online: every header of the key is looked up and deleted through one apply,
 // after its rows.
-bool Borrar(const Sentencias& s, const LlaveDocumento& k, ComponentesCopia& c) {
+bool Borrar(const Sentencias& s, const LlaveDocumento& k, ComponentesCopia& c,
+            HechoEntrada* hecho) {
     Abrir(c.cDestino, s.encabezadoDestino(k));
     if (c.cDestino.vacio()) return false;
+    if (hecho) hecho->accion = AccionEntrada::Borrado;
     for (c.cDestino.primero(); !c.cDestino.fin(); c.cDestino.siguiente())
         BorrarDetalles(s, c.qCopiades, c.cDestino.valor(s.t.columnaId).comoEntero());
     while (!c.cDestino.vacio()) {
@@ -130,9 +132,11 @@ bool Borrar(const Sentencias& s, const LlaveDocumento& k, ComponentesCopia& c) {
     return c.cDestino.aplicar() != 0;
 }
 
-bool Anular(const Sentencias& s, const LlaveDocumento& k, ComponentesCopia& c) {
+bool Anular(const Sentencias& s, const LlaveDocumento& k, ComponentesCopia& c,
+            HechoEntrada* hecho) {
     Abrir(c.cDestino, s.encabezadoDestino(k));
     if (c.cDestino.vacio()) return false;
+    if (hecho) hecho->accion = AccionEntrada::Anulado;
     c.cDestino.editar();
     c.cDestino.asignar(s.t.columnaAnulado, Valor("S"));
     c.cDestino.publicar();
@@ -380,10 +384,18 @@ std::optional<bool> CopiarEnBloque(const Sentencias& s, const EntradaAuditoria& 
     switch (fila.size() > 1 ? fila[1].comoEntero() : 0) {
         case BloqueDocumento::Creado:
         case BloqueDocumento::Reemplazado:
-            if (opciones.hecho) opciones.hecho->idDestino = fila[0].comoEntero();
+            if (opciones.hecho) {
+                opciones.hecho->idDestino = fila[0].comoEntero();
+                opciones.hecho->accion = fila[1].comoEntero() == BloqueDocumento::Creado
+                                             ? AccionEntrada::Creado
+                                             : AccionEntrada::Reemplazado;
+            }
             return false;
         case BloqueDocumento::Conservado:
-            if (opciones.hecho) opciones.hecho->omitida = true;
+            if (opciones.hecho) {
+                opciones.hecho->omitida = true;
+                opciones.hecho->accion = AccionEntrada::Conservado;
+            }
             return false;
         default:
             return std::nullopt;
@@ -425,6 +437,12 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
     const Sentencias s{tipo};
     if (e.operacion == "D" || e.operacion == "A") {
         // Offline the journal row travels and the receiver carries the operation out.
+        // The receiver's statements on the key do not tell whether the document was there.
+        if (!opciones.enLinea || opciones.anularYBorrarPorSentencia) {
+            if (opciones.hecho)
+                opciones.hecho->accion =
+                    e.operacion == "D" ? AccionEntrada::Borrado : AccionEntrada::Anulado;
+        }
         if (!opciones.enLinea) return false;
         const LlaveDocumento k = LlaveDocumento::DeEntrada(tipo, e);
         if (opciones.anularYBorrarPorSentencia) {
@@ -434,7 +452,8 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
                 AnularPorSentencia(s, k, c);
             return false;
         }
-        return e.operacion == "D" ? Borrar(s, k, c) : Anular(s, k, c);
+        return e.operacion == "D" ? Borrar(s, k, c, opciones.hecho)
+                                  : Anular(s, k, c, opciones.hecho);
     }
 
     bool fallo = false, encabezadoEscrito = false;
@@ -470,9 +489,13 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
         if (!fallo) {
             idEncabezado = destino.valor(0).comoEntero();
             encabezadoEscrito = true;
+            if (opciones.hecho) opciones.hecho->accion = AccionEntrada::Creado;
         }
     } else if (!opciones.reemplazar) {
-        if (opciones.hecho) opciones.hecho->omitida = true;
+        if (opciones.hecho) {
+            opciones.hecho->omitida = true;
+            opciones.hecho->accion = AccionEntrada::Conservado;
+        }
     } else {
         // Positions from here on are the source's, whatever the target's order of columns.
         destino.ordenarComo(c.qCopia);
@@ -488,6 +511,8 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
         destino.publicar();
         fallo = destino.aplicar() != 0;
         encabezadoEscrito = !fallo;
+        if (encabezadoEscrito && opciones.hecho)
+            opciones.hecho->accion = AccionEntrada::Reemplazado;
     }
     destino.cerrar();
 

@@ -34,6 +34,7 @@ HistorialDeCorrida::HistorialDeCorrida(const ParametrosCorrida& p, const std::st
     CorridaHistorial c;
     c.programa = programa;
     c.modo = p.modo;
+    c.simulacro = p.simular;
     c.opciones = TextoOpciones(p, opcionesPropias);
     c.usuario = p.acceso.usuarioOrigen;
     c.equipo = EsteEquipo();

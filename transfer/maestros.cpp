@@ -91,11 +91,16 @@ ValorClave Clave(const DescriptorTipoDoc& t, const EntradaAuditoria& e) {
 
 // Inserts or updates the target row that `sentencia` selects with every column of `fuente`.
 // Returns the failure flag.
+// An update anywhere makes the entry's work a replace, inserts alone a create.
 bool Actualizar(const FilaLectura& fuente, ConjuntoEditable& destino, const Sql& sentencia,
-                bool valoresSimples) {
+                bool valoresSimples, HechoEntrada* hecho) {
     destino.cerrar();
     destino.texto(sentencia);
     destino.abrir();
+    if (hecho)
+        hecho->accion = destino.vacio() && hecho->accion != AccionEntrada::Reemplazado
+                            ? AccionEntrada::Creado
+                            : AccionEntrada::Reemplazado;
     if (destino.vacio()) {
         destino.insertar();
         CopiarCampos(fuente, destino, 0);
@@ -113,27 +118,28 @@ bool Actualizar(const FilaLectura& fuente, ConjuntoEditable& destino, const Sql&
     return fallo;
 }
 
-bool UnRegistro(const Sentencias& s, ComponentesCopia& c) {
+bool UnRegistro(const Sentencias& s, ComponentesCopia& c, HechoEntrada* hecho) {
     Abrir(c.qCopia, s.origen());
     bool fallo = false;
     if (!c.qCopia.vacia())
-        fallo = Actualizar(c.qCopia, c.cDestino, s.destino(), s.t.actualizaSinMoneda);
+        fallo = Actualizar(c.qCopia, c.cDestino, s.destino(), s.t.actualizaSinMoneda, hecho);
     c.qCopia.cerrar();
     return fallo;
 }
 
-bool EncabezadoConItems(const Sentencias& s, ComponentesCopia& c) {
+bool EncabezadoConItems(const Sentencias& s, ComponentesCopia& c, HechoEntrada* hecho) {
     Abrir(c.qCopia, s.origen());
     if (c.qCopia.vacia()) {
         c.qCopia.cerrar();
         return false;
     }
     // The items go even when the header failed: each row stands on its own.
-    bool fallo = Actualizar(c.qCopia, c.cDestino, s.destino(), false);
+    bool fallo = Actualizar(c.qCopia, c.cDestino, s.destino(), false, hecho);
     c.qCopia.cerrar();
     Abrir(c.qCopiadet, s.itemsOrigen());
     for (c.qCopiadet.primero(); !c.qCopiadet.fin(); c.qCopiadet.siguiente())
-        fallo = Actualizar(c.qCopiadet, c.cDestino, s.itemDestino(c.qCopiadet), false) || fallo;
+        fallo =
+            Actualizar(c.qCopiadet, c.cDestino, s.itemDestino(c.qCopiadet), false, hecho) || fallo;
     c.qCopiadet.cerrar();
     return fallo;
 }
@@ -146,11 +152,13 @@ bool FilasArticulo(const Sentencias& s, const EntradaAuditoria& e, const Opcione
         opciones.borrarFilasArticulo) {
         c.qCopiades.texto(s.borrarFilas());
         c.qCopiades.ejecutar();
+        if (opciones.hecho) opciones.hecho->accion = AccionEntrada::Borrado;
     }
     bool fallo = false;
     Abrir(c.qCopia, s.origen());
     for (c.qCopia.primero(); !c.qCopia.fin(); c.qCopia.siguiente())
-        fallo = Actualizar(c.qCopia, c.cDestino, s.filaDestino(c.qCopia), false) || fallo;
+        fallo = Actualizar(c.qCopia, c.cDestino, s.filaDestino(c.qCopia), false, opciones.hecho) ||
+                fallo;
     c.qCopia.cerrar();
     return fallo;
 }
@@ -162,9 +170,9 @@ bool CopiarMaestro(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
     const Sentencias s{tipo, Clave(tipo, e)};
     switch (tipo.forma) {
         case Forma::UnRegistro:
-            return UnRegistro(s, c);
+            return UnRegistro(s, c, opciones.hecho);
         case Forma::EncabezadoConItems:
-            return EncabezadoConItems(s, c);
+            return EncabezadoConItems(s, c, opciones.hecho);
         case Forma::FilasArticulo:
             return FilasArticulo(s, e, opciones, c);
     }

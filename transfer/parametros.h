@@ -9,6 +9,7 @@
 #include "foundation/datos_acceso.h"
 #include "foundation/detencion.h"
 #include "foundation/tipo_documento.h"
+#include "transfer/informe.h"
 
 namespace velmora {
 
@@ -31,6 +32,14 @@ struct ParametrosCorrida {
     int esperaBloqueo = 30;
     // Looked at between entries; null: the run is never asked to stop.
     SolicitudDetencion* detencion = nullptr;
+    // "Simular": the whole run as usual, every entry in its savepoint, then all of it rolled
+    // back: nothing committed in the destination, no journal marks, no trail or error-log
+    // lines; offline it works on a scratch copy of the template. The history records it as
+    // a dry run.
+    bool simular = false;
+    // Where given, the run leaves here what each entry handed to its family came to (see
+    // transfer/informe.h), in journal order.
+    InformeCorrida* informe = nullptr;
     // Who started the run, for its history: "ventana" or "desatendido".
     std::string modo = "ventana";
     // The run writes its history (foundation/historial.h); off only to measure what the

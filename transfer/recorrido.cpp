@@ -246,7 +246,7 @@ class RecorridoDiario {
                     break;
                 }
                 const EntradaAuditoria e = EntradaAuditoria::Leer(r_.qAuditor);
-                if (r_.trazar) r_.trazar(e);
+                if (r_.trazar && !r_.simular) r_.trazar(e);
                 ++conteo_.visitadas;
                 r_.progreso.avanzar();
                 if (!visitar(e)) break;
@@ -301,6 +301,7 @@ class RecorridoDiario {
 
         if (!fallo) {
             ++(filtrada ? conteo_.noSeleccionadas : conteo_.copiadas);
+            if (!filtrada) informar(e, hecho_.omitida ? AccionEntrada::Conservado : hecho_.accion);
             if (filtrada) {
                 anotar(e, kEntradaNoSeleccionada);
             } else if (hecho_.omitida) {
@@ -308,9 +309,11 @@ class RecorridoDiario {
                 anotar(e, kEntradaOmitida);
             } else {
                 // Offline the document is in the transfer file: its id comes with its reception.
+                // A dry run's ids went with its rollback.
                 anotar(e, r_.copiada,
-                       opciones_.enLinea && hecho_.idDestino ? std::optional(hecho_.idDestino)
-                                                             : std::nullopt);
+                       opciones_.enLinea && hecho_.idDestino && !r_.simular
+                           ? std::optional(hecho_.idDestino)
+                           : std::nullopt);
             }
             enGrupo_.push_back({e.id, !filtrada});
             if (avisos_.hayRetenidos())
@@ -327,6 +330,7 @@ class RecorridoDiario {
         // reads what went wrong and is asked.
         const std::string razon = avisos_.primerTexto();
         anotar(e, kEntradaFallida, std::nullopt, razon.empty() ? MensajeFallo(e, *tipo) : razon);
+        informar(e, AccionEntrada::Fallido, razon.empty() ? MensajeFallo(e, *tipo) : razon);
         cerrarGrupo(Cierre::AntesDeHablar);
         avisos_.soltar();
         if (conteo_.detenido) return false;
@@ -382,10 +386,11 @@ class RecorridoDiario {
         const bool final = cierre == Cierre::AlFinal || cierre == Cierre::TrasUnError;
         if (r_.antesDeConfirmar && !enGrupo_.empty()) r_.antesDeConfirmar();
         PausaDePrueba("confirmacion");
-        SinCancelacion([&] { grupo_.confirmar(); });
+        // A dry run keeps its one transaction, rolled back when the group goes.
+        if (!r_.simular) SinCancelacion([&] { grupo_.confirmar(); });
         std::vector<Pendiente> hechas = std::move(enGrupo_);
         enGrupo_.clear();
-        if (!r_.marcas) return;
+        if (!r_.marcas || r_.simular) return;
         if (!r_.marcarAlFinal) {
             try {
                 marcar(hechas, preguntar);
@@ -474,7 +479,7 @@ class RecorridoDiario {
     // A failed entry's sequence: its line in ERRORES.TXT, then the question.
     void registrarFallo(const std::string& mensaje, bool preguntar) {
         ++conteo_.fallidas;
-        r_.bitacoras.errores(r_.usuario, mensaje);
+        if (!r_.simular) r_.bitacoras.errores(r_.usuario, mensaje);
         if (preguntar && !r_.dialogos.confirmar(mensaje + ". Continuar?")) conteo_.detenido = true;
     }
 
@@ -486,6 +491,11 @@ class RecorridoDiario {
             if (EntradaHistorial* a = anotada(h.id); a && a->resultado == kEntradaOmitida)
                 --conteo_.omitidas;
         }
+    }
+
+    void informar(const EntradaAuditoria& e, AccionEntrada accion, const std::string& motivo = {}) {
+        if (r_.informe)
+            r_.informe->push_back({e.id, e.tipo, e.operacion, e.codigo, accion, motivo});
     }
 
     // What the history gets of an entry visited.
@@ -560,7 +570,7 @@ class RecorridoDiario {
                 ++conteo_.fallidas;
                 const std::string mensaje =
                     MensajeFallo(*enCurso_, *tipoEnCurso_) + ": " + conteo_.conexionPerdida;
-                r_.bitacoras.errores(r_.usuario, mensaje);
+                if (!r_.simular) r_.bitacoras.errores(r_.usuario, mensaje);
                 anotarEnCurso(mensaje);
             }
         } catch (...) {
@@ -598,7 +608,7 @@ std::string MensajeConcluido(const std::string& texto, const ConteoRecorrido& co
     std::string m = texto + "\n\nEntradas visitadas: " + std::to_string(conteo.visitadas) + "\n" +
                     copiadas + ": " + std::to_string(conteo.copiadas) +
                     "\nFallidas: " + std::to_string(conteo.fallidas);
-    if (conteo.fallidas > 0) m += " (ver " + archivoErrores + ")";
+    if (conteo.fallidas > 0 && !archivoErrores.empty()) m += " (ver " + archivoErrores + ")";
     m += "\nNo seleccionadas: " + std::to_string(conteo.noSeleccionadas);
     if (conteo.interrumpido) m += "\nProceso interrumpido: detenido por el usuario.";
     if (!conteo.conexionPerdida.empty()) m += "\nProceso interrumpido: " + conteo.conexionPerdida;

@@ -104,6 +104,12 @@ struct Recorrido {
     // entry ("enviada", "recibida").
     Historial* historial = nullptr;
     std::string copiada = "enviada";
+    // A dry run: one transaction for the whole run, never committed and rolled back at the
+    // end, so that it holds every row it touched until it ends; no marks, no trail lines, no
+    // ERRORES.TXT lines, no step before the marks. Questions are put with the rows held.
+    bool simular = false;
+    // Where given, what each entry handed to its family came to.
+    InformeCorrida* informe = nullptr;
 };
 
 // The loop. Errors that end the run leave it after the group's finished entries are committed
@@ -118,8 +124,13 @@ ConteoRecorrido RecorrerDiario(Recorrido& r);
 int ContarDiario(Consulta& consulta, const Sql& seleccion);
 
 // The closing message: the run's text, then what happened (`copiadas` names the copied
-// entries: "Enviadas", "Recibidas"); the path of ERRORES.TXT when some failed.
+// entries: "Enviadas", "Recibidas"); the path of ERRORES.TXT when some failed (none given: a
+// dry run, which writes no lines there).
 std::string MensajeConcluido(const std::string& texto, const ConteoRecorrido& conteo,
                              const std::string& copiadas, const std::string& archivoErrores);
+
+// The closing message's last line of a dry run.
+inline constexpr char kSimulacionDeshecha[] =
+    "Simulaci\xF3n: todo se deshizo, no se guard\xF3 nada en el destino.";
 
 }  // namespace velmora

@@ -178,6 +178,16 @@ void VentanaPrincipal::ConstruirControles() {
     desmarcar->setObjectName("Desmarcartodo1");
 
     speedButton1_ = BotonPlano("SpeedButton1", QStringLiteral("Enviar"), IconoEnviar(), this);
+    ckSimular_ = new QCheckBox(QStringLiteral("Simular"), this);
+    ckSimular_->setObjectName("CkSimular");
+    // Beside the buttons, which keyboard focus passes by: the window's tab order stays.
+    ckSimular_->setFocusPolicy(Qt::NoFocus);
+    ckSimular_->setToolTip(
+        QStringLiteral("Hace la corrida entera y al final la deshace: no guarda nada en el "
+                       "destino, no marca el diario ni escribe bitácoras, e informa qué haría "
+                       "con cada entrada. Mientras dura retiene las filas que tocó, como una "
+                       "corrida retiene las de un grupo, y sus preguntas llegan con ellas "
+                       "retenidas."));
     speedButton2_ = BotonPlano("SpeedButton2", QStringLiteral("Cancelar"), IconoCancelar(), this);
     btnHistorial_ = BotonPlano("BtnHistorial", QStringLiteral("Historial"), IconoHistorial(), this);
     btnConciliacion_ = BotonPlano("BtnConciliacion", QStringLiteral("Conciliación"),
@@ -237,6 +247,7 @@ void VentanaPrincipal::ConstruirControles() {
 
     auto* pie = new QHBoxLayout;
     pie->addWidget(speedButton1_);
+    pie->addWidget(ckSimular_);
     pie->addWidget(speedButton2_);
     pie->addWidget(btnHistorial_);
     pie->addWidget(btnConciliacion_);
@@ -619,6 +630,7 @@ void VentanaPrincipal::LeerParametros(ParametrosCorrida& p) {
     }
     p.prefijo = prefijo();
     p.tipos = tipos();
+    p.simular = ckSimular_->isChecked();
 }
 
 bool VentanaPrincipal::eventFilter(QObject* objeto, QEvent* evento) {

@@ -195,6 +195,7 @@ class VentanaPrincipal : public QWidget {
     QLabel* lblCuenta_;  // "N de M entradas" under the panel's caption
     int entradas_ = 0;   // M: the entries of the run's journal
     QToolButton* speedButton1_;
+    QCheckBox* ckSimular_;  // "Simular": the run as a dry run
     QToolButton* speedButton2_;
     QToolButton* btnHistorial_;
     QToolButton* btnConciliacion_;
