@@ -221,9 +221,8 @@ acceso=$(iniciar_sesion "$pid")
 capturar "$acceso" control_de_acceso.png
 entrar "$pid"
 principal=$(esperar_ventana "$pid" '^Env.+o de informaci.+n$')
-# From the send type, the first stop, to the origin company: the date range and the
-# existing documents are disabled, so "Todo lo no enviado" and the prefix come between.
-teclas Tab Tab Tab F4 Return # 001
+# The sign-in leaves the focus on the origin company; the destination company follows.
+teclas F4 Return # 001
 teclas Tab F4 Down Down Return # 003
 sin_mensajes "$pid"
 capturar "$principal" envio.png
@@ -249,13 +248,13 @@ programa recepcion
 acceso=$(iniciar_sesion "$pid")
 entrar "$pid"
 principal=$(esperar_ventana "$pid" '^Recepci.+n de informaci.+n$')
-# From the first date box back round the order to the destination company, then the origin.
-teclas shift+Tab F4 Down Down Return # 003
-teclas shift+Tab F4 Down Down Return # 003
+# The sign-in leaves the focus on the origin company; the destination company follows.
+teclas F4 Down Down Return # 003
+teclas Tab F4 Down Down Return # 003
 sin_mensajes "$pid"
 capturar "$principal" recepcion.png
 # "Historial" with the mouse: the send above in the history window, its entries shown.
-xdotool mousemove --window "$principal" 220 452 click 1
+xdotool mousemove --window "$principal" 296 452 click 1
 xdotool mousemove 1000 750
 historial=$(esperar_ventana "$pid" '^Historial$')
 capturar "$historial" historial.png
