@@ -78,33 +78,6 @@ Opciones Leer(const std::vector<std::string>& argumentos, const std::vector<std:
     return o;
 }
 
-// The credentials as the unattended runs read them (Windows-1252).
-struct Credenciales {
-    std::string usuarioOrigen, claveOrigen, usuarioDestino, claveDestino;
-};
-
-Credenciales LeerCredenciales(const std::map<std::string, std::string>& entorno) {
-    auto variable = [&](const char* nombre) -> const std::string* {
-        auto it = entorno.find(nombre);
-        return it == entorno.end() ? nullptr : &it->second;
-    };
-    const std::string* usuario = variable("ISC_USER");
-    if (!usuario || usuario->empty())
-        throw ErrorArgumentos{"falta la variable de entorno ISC_USER"};
-    const std::string* clave = variable("ISC_PASSWORD");
-    if (!clave) throw ErrorArgumentos{"falta la variable de entorno ISC_PASSWORD"};
-    Credenciales c;
-    c.usuarioOrigen = Windows1252DeUtf8(*usuario);
-    c.claveOrigen = Windows1252DeUtf8(*clave);
-    const std::string* usuarioDestino = variable("ISC_USER_DESTINO");
-    const std::string* claveDestino = variable("ISC_PASSWORD_DESTINO");
-    c.usuarioDestino = usuarioDestino && !usuarioDestino->empty()
-                           ? Windows1252DeUtf8(*usuarioDestino)
-                           : c.usuarioOrigen;
-    c.claveDestino = claveDestino ? Windows1252DeUtf8(*claveDestino) : c.claveOrigen;
-    return c;
-}
-
 // The core's messages, one line each, UTF-8.
 class Consola : public Dialogos {
   public:

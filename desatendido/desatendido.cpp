@@ -268,34 +268,6 @@ class Consola : public Dialogos, public Progreso {
     std::chrono::steady_clock::time_point ultimo_{};
 };
 
-// The credentials, as the environment gives them; no other part of the programs reads it.
-struct Credenciales {
-    std::string usuarioOrigen, claveOrigen, usuarioDestino, claveDestino;  // Windows-1252
-    std::string nota;  // which variables were read, UTF-8
-};
-
-Credenciales LeerCredenciales(const std::map<std::string, std::string>& entorno) {
-    auto variable = [&](const char* nombre) -> const std::string* {
-        auto it = entorno.find(nombre);
-        return it == entorno.end() ? nullptr : &it->second;
-    };
-    Credenciales c;
-    c.usuarioOrigen = Windows1252DeUtf8(*variable("ISC_USER"));
-    c.claveOrigen = Windows1252DeUtf8(*variable("ISC_PASSWORD"));
-    // An empty destination user counts as none; a destination password is taken as given,
-    // an empty one included.
-    const std::string* usuarioDestino = variable("ISC_USER_DESTINO");
-    const bool conUsuario = usuarioDestino && !usuarioDestino->empty();
-    const std::string* claveDestino = variable("ISC_PASSWORD_DESTINO");
-    c.usuarioDestino = conUsuario ? Windows1252DeUtf8(*usuarioDestino) : c.usuarioOrigen;
-    c.claveDestino = claveDestino ? Windows1252DeUtf8(*claveDestino) : c.claveOrigen;
-    c.nota =
-        std::string("origen: usuario de ISC_USER, clave de ISC_PASSWORD; destino: usuario de ") +
-        (conUsuario ? "ISC_USER_DESTINO" : "ISC_USER") + ", clave de " +
-        (claveDestino ? "ISC_PASSWORD_DESTINO" : "ISC_PASSWORD");
-    return c;
-}
-
 // Sign-in and loading as the login window and the main window do them, then the run.
 // The name of a signal that stops the run, for the console.
 std::string NombreSenal(int senal) {
@@ -621,6 +593,7 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
     };
     Opciones o;
     std::string instalacion;
+    Credenciales credenciales;
     try {
         o = LeerOpciones(programa, argumentos);
         o.salida = &salida;
@@ -632,11 +605,7 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
             salida << TextoVersion(programa.nombre) << std::flush;
             return kSinFallas;
         }
-        auto usuario = entorno.find("ISC_USER");
-        if (usuario == entorno.end() || usuario->second.empty())
-            throw ErrorArgumentos{"falta la variable de entorno ISC_USER"};
-        if (!entorno.count("ISC_PASSWORD"))
-            throw ErrorArgumentos{"falta la variable de entorno ISC_PASSWORD"};
+        credenciales = LeerCredenciales(entorno);
         instalacion = CarpetaInstalacion(o);
     } catch (const ErrorArgumentos& e) {
         return errorArgumentos(e);
@@ -650,7 +619,6 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
         return kErrorDetenido;
     }
 
-    const Credenciales credenciales = LeerCredenciales(entorno);
     Consola consola(salidaErrores, terminal, o.continuarAlFallar, programa.nombre);
     // Runs appended to one file are told apart by their first line.
     consola.nota(Encabezado(programa, o));
@@ -666,6 +634,33 @@ int EjecutarDesatendido(const ProgramaDesatendido& programa,
     if (detencion && detencion->solicitada() && detencion->senal() > 0)
         return EstadoSalidaSenal(detencion->senal());
     return estado;
+}
+
+Credenciales LeerCredenciales(const std::map<std::string, std::string>& entorno) {
+    auto variable = [&](const char* nombre) -> const std::string* {
+        auto it = entorno.find(nombre);
+        return it == entorno.end() ? nullptr : &it->second;
+    };
+    const std::string* usuario = variable("ISC_USER");
+    if (!usuario || usuario->empty())
+        throw ErrorArgumentos{"falta la variable de entorno ISC_USER"};
+    const std::string* clave = variable("ISC_PASSWORD");
+    if (!clave) throw ErrorArgumentos{"falta la variable de entorno ISC_PASSWORD"};
+    Credenciales c;
+    c.usuarioOrigen = Windows1252DeUtf8(*usuario);
+    c.claveOrigen = Windows1252DeUtf8(*clave);
+    // An empty destination user counts as none; a destination password is taken as given,
+    // an empty one included.
+    const std::string* usuarioDestino = variable("ISC_USER_DESTINO");
+    const bool conUsuario = usuarioDestino && !usuarioDestino->empty();
+    const std::string* claveDestino = variable("ISC_PASSWORD_DESTINO");
+    c.usuarioDestino = conUsuario ? Windows1252DeUtf8(*usuarioDestino) : c.usuarioOrigen;
+    c.claveDestino = claveDestino ? Windows1252DeUtf8(*claveDestino) : c.claveOrigen;
+    c.nota =
+        std::string("origen: usuario de ISC_USER, clave de ISC_PASSWORD; destino: usuario de ") +
+        (conUsuario ? "ISC_USER_DESTINO" : "ISC_USER") + ", clave de " +
+        (claveDestino ? "ISC_PASSWORD_DESTINO" : "ISC_PASSWORD");
+    return c;
 }
 
 std::vector<int> LeerTipos(const std::string& lista) {

@@ -112,6 +112,15 @@ std::map<std::string, std::string> EntornoDelProceso();
 struct ErrorArgumentos {
     std::string mensaje;
 };
+// The credentials, as the environment gives them; no other part of the programs reads it.
+struct Credenciales {
+    std::string usuarioOrigen, claveOrigen, usuarioDestino, claveDestino;  // Windows-1252
+    std::string nota;  // which variables were read, UTF-8
+};
+// ISC_USER and ISC_PASSWORD for the origin; ISC_USER_DESTINO and ISC_PASSWORD_DESTINO for the
+// destination, the origin's where they are not given. Raises ErrorArgumentos naming a variable
+// the origin lacks.
+Credenciales LeerCredenciales(const std::map<std::string, std::string>& entorno);
 // The list of --tipos ("31,33"): raises ErrorArgumentos naming it when it is not one.
 std::vector<int> LeerTipos(const std::string& lista);
 

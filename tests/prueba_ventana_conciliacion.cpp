@@ -24,27 +24,10 @@ namespace {
 
 using prueba::Acceso;
 using prueba::Auditoria;
+using prueba::Columna;
 using prueba::Control;
 using prueba::EjecutarSql;
 using prueba::Factura;
-
-std::vector<std::string> Columna(QTableWidget* tabla, const char* titulo) {
-    int columna = -1;
-    for (int c = 0; c < tabla->columnCount(); ++c)
-        if (tabla->horizontalHeaderItem(c)->text() == QString::fromUtf8(titulo)) columna = c;
-    EXPECT_GE(columna, 0) << "no column " << titulo;
-    std::vector<std::string> textos;
-    for (int f = 0; columna >= 0 && f < tabla->rowCount(); ++f)
-        textos.push_back(tabla->item(f, columna)->text().toStdString());
-    return textos;
-}
-
-std::string Leer(const std::filesystem::path& ruta) {
-    std::ifstream archivo(ruta, std::ios::binary);
-    std::stringstream texto;
-    texto << archivo.rdbuf();
-    return texto.str();
-}
 
 TEST(VentanaDeConciliacion, LaVentanaDelEnvioCuentaLasPendientesYAbreLaConciliacionDeSusCompanias) {
     prueba::AplicacionDePrueba();
@@ -94,7 +77,7 @@ TEST(VentanaDeConciliacion, LaVentanaDelEnvioCuentaLasPendientesYAbreLaConciliac
         std::filesystem::path(instalacion.instalacion.raiz()) / "conciliacion.csv";
     dialogos.archivoElegido = csv.string();
     QTest::mouseClick(Control<QPushButton>(*ventana, "Exportar"), Qt::LeftButton);
-    EXPECT_EQ(Leer(csv),
+    EXPECT_EQ(prueba::LeerArchivo(csv.string()),
               "Tipo,Documento,Resultado,Tabla,Fila,Columna,Origen,Destino\r\n"
               "31,FV000001,igual,,,,,\r\n"
               "31,FV000002,diferente,FACTURAS_DETALLE,2,FADE_TOTAL,10.50,11.50\r\n");

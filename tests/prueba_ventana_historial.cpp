@@ -23,29 +23,11 @@ namespace {
 
 using prueba::Acceso;
 using prueba::Auditoria;
+using prueba::Columna;
 using prueba::Control;
 using prueba::EjecutarSql;
 using prueba::EscenarioEnvio;
 using prueba::Factura;
-
-// The texts of a table's column, top to bottom, as Windows-1252 bytes.
-std::vector<std::string> Columna(QTableWidget* tabla, const char* titulo) {
-    int columna = -1;
-    for (int c = 0; c < tabla->columnCount(); ++c)
-        if (tabla->horizontalHeaderItem(c)->text() == QString::fromUtf8(titulo)) columna = c;
-    EXPECT_GE(columna, 0) << "no column " << titulo;
-    std::vector<std::string> textos;
-    for (int f = 0; columna >= 0 && f < tabla->rowCount(); ++f)
-        textos.push_back(tabla->item(f, columna)->text().toStdString());
-    return textos;
-}
-
-std::string Leer(const std::filesystem::path& ruta) {
-    std::ifstream archivo(ruta, std::ios::binary);
-    std::stringstream texto;
-    texto << archivo.rdbuf();
-    return texto.str();
-}
 
 size_t Lineas(const std::string& texto) {
     size_t n = 0;
@@ -108,7 +90,7 @@ TEST_F(VentanaDeHistorial, MuestraLasCorridasSusEntradasYExportaLoQueMuestra) {
     dialogos.archivoElegido = csv.string();
     QTest::mouseClick(Control<QPushButton>(ventana, "Exportar"), Qt::LeftButton);
     EXPECT_EQ(dialogos.llamadas(), (std::vector<Llamada>{Guardar("historial.csv")}));
-    const std::string texto = Leer(csv);
+    const std::string texto = prueba::LeerArchivo(csv.string());
     // The header and the one entry: lines end in CR LF (the reason's own line break is quoted).
     EXPECT_EQ(Lineas(texto), 2u) << texto;
     EXPECT_NE(texto.find("FV000003"), std::string::npos) << texto;

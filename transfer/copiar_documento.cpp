@@ -171,13 +171,23 @@ Valor ValorCopiado(const Campo& destino, const Valor& fuente) {
     return fuente;
 }
 
-// The fields of a target set as its prepared statement describes them (no row is read).
-std::vector<Campo> CamposDe(ConjuntoEditable& conjunto, const Sql& seleccion) {
-    Abrir(conjunto, seleccion);
+// The fields of a target set as its prepared statement describes them (no row is read),
+// learned once per statement text while connected.
+struct CamposLeidos {
+    bool leidos = false;
     std::vector<Campo> campos;
-    for (int i = 0; i < conjunto.cantidadCampos(); ++i) campos.push_back(conjunto.campo(i));
-    conjunto.cerrar();
-    return campos;
+};
+
+const std::vector<Campo>& CamposDe(SesionDestino& sesion, ConjuntoEditable& conjunto,
+                                   const Sql& seleccion) {
+    auto& r = sesion.recuerdo<CamposLeidos>("campos " + seleccion.texto);
+    if (!r.leidos) {
+        Abrir(conjunto, seleccion);
+        for (int i = 0; i < conjunto.cantidadCampos(); ++i) r.campos.push_back(conjunto.campo(i));
+        conjunto.cerrar();
+        r.leidos = true;
+    }
+    return r.campos;
 }
 
 // The target's columns in the source's order, paired by name as the copy pairs them; none
@@ -360,12 +370,12 @@ std::optional<bool> CopiarEnBloque(const Sentencias& s, const EntradaAuditoria& 
     const LlaveDocumento k = LlaveDocumento::DeFuente(s.t, c.qCopia);
     BloqueDocumento bloque(s, opciones.reemplazar);
     const auto encabezado =
-        Emparejados(*sesion, c.qCopia, CamposDe(c.cDestino, s.encabezadoDestino(k)));
-    const std::vector<Campo> vista = CamposDe(c.cIdfact, s.nuevoId());
+        Emparejados(*sesion, c.qCopia, CamposDe(*sesion, c.cDestino, s.encabezadoDestino(k)));
+    const std::vector<Campo>& vista = CamposDe(*sesion, c.cIdfact, s.nuevoId());
     if (!encabezado || vista.empty() || !bloque.encabezado(c.qCopia, *encabezado, vista[0].nombre))
         return std::nullopt;
     for (const TablaDetalle& d : s.t.detalles) {
-        const std::vector<Campo> destino = CamposDe(c.cDestino, s.detallesDestino(d, 0));
+        const std::vector<Campo>& destino = CamposDe(*sesion, c.cDestino, s.detallesDestino(d, 0));
         Abrir(c.qCopiadet, s.detallesOrigen(d, e.idDocumento), c.anticipada);
         const auto pares = Emparejados(*sesion, c.qCopiadet, destino);
         const bool tomadas = pares && bloque.detalle(c.qCopiadet, *pares, s.t.posicionEnCero);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -143,6 +145,17 @@ std::string ConFoco() {
             return nombre.toStdString();
     }
     return {};
+}
+
+std::vector<std::string> Columna(QTableWidget* tabla, const char* titulo) {
+    int columna = -1;
+    for (int c = 0; c < tabla->columnCount(); ++c)
+        if (tabla->horizontalHeaderItem(c)->text() == QString::fromUtf8(titulo)) columna = c;
+    EXPECT_GE(columna, 0) << "no column " << titulo;
+    std::vector<std::string> textos;
+    for (int f = 0; columna >= 0 && f < tabla->rowCount(); ++f)
+        textos.push_back(tabla->item(f, columna)->text().toStdString());
+    return textos;
 }
 
 }  // namespace velmora::prueba

@@ -18,6 +18,8 @@
 #include "tests/soporte/instalacion.h"
 #include "ventanas/ventana_principal.h"
 
+class QTableWidget;
+
 namespace velmora::prueba {
 
 // The companies of the test installation (names in Windows-1252).
@@ -91,5 +93,9 @@ void Enviar(VentanaPrincipal& ventana);
 
 // The control that holds the focus, named as the window names it: the nearest named one.
 std::string ConFoco();
+
+// The texts of a table's column, top to bottom, as Windows-1252 bytes; a failure when the
+// table has no column of that title.
+std::vector<std::string> Columna(QTableWidget* tabla, const char* titulo);
 
 }  // namespace velmora::prueba
