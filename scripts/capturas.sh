@@ -259,12 +259,20 @@ xdotool mousemove 1000 750
 historial=$(esperar_ventana "$pid" '^Historial$')
 capturar "$historial" historial.png
 teclas alt+F4
+# "Conciliación" with the mouse: the transfer file against 003, which has not received it.
+xdotool windowactivate --sync "$principal" >/dev/null 2>&1 || true
+xdotool mousemove --window "$principal" 387 452 click 1
+xdotool mousemove 1000 750
+conciliacion=$(esperar_ventana "$pid" '^Conciliaci.+n$')
+sleep 2
+capturar "$conciliacion" conciliacion.png
+teclas alt+F4
 terminar_programa "$pid" "$principal"
 
 # All or none: a failed run leaves the pictures as they were.
 echo "Screenshots:"
 for captura in control_de_acceso.png envio.png envio_corriendo.png envio_concluido.png \
-    recepcion.png historial.png; do
+    recepcion.png historial.png conciliacion.png; do
     cp "$trabajo/$captura" "$salida/$captura"
     echo "  $salida/$captura"
 done
