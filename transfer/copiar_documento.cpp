@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "basedatos/sql.h"
+#include "transfer/bloque.h"
 #include "transfer/copia.h"
 #include "transfer/pasos.h"
 
@@ -154,55 +155,6 @@ void AnularPorSentencia(const Sentencias& s, const LlaveDocumento& k, Componente
     Ejecutar(c.cDestino, s.anularPorLlave(k));
 }
 
-// ------------------------------------------------- a create or modify as one statement
-
-// Limits of one statement: the server takes at most 256 table contexts in a request and a
-// message of limited length; a document beyond them goes step by step.
-constexpr int kContextosPorBloque = 200;
-constexpr size_t kLargoParametros = 48000;
-// A large object goes as a text parameter up to this length, declared a power of two long so
-// that few shapes of the statement are prepared.
-constexpr size_t kObjetoEnTexto = 32765;  // the longest VARCHAR
-
-// The value the copy gives a target column (CopiarCampos): exact numerics through the
-// four-decimal currency value.
-Valor ValorCopiado(const Campo& destino, const Valor& fuente) {
-    if (destino.tipoDato() == TipoDato::FMTBcd) return Valor::moneda(fuente.comoMoneda());
-    return fuente;
-}
-
-// The fields of a target set as its prepared statement describes them (no row is read),
-// learned once per statement text while connected.
-struct CamposLeidos {
-    bool leidos = false;
-    std::vector<Campo> campos;
-};
-
-const std::vector<Campo>& CamposDe(SesionDestino& sesion, ConjuntoEditable& conjunto,
-                                   const Sql& seleccion) {
-    auto& r = sesion.recuerdo<CamposLeidos>("campos " + seleccion.texto);
-    if (!r.leidos) {
-        Abrir(conjunto, seleccion);
-        for (int i = 0; i < conjunto.cantidadCampos(); ++i) r.campos.push_back(conjunto.campo(i));
-        conjunto.cerrar();
-        r.leidos = true;
-    }
-    return r.campos;
-}
-
-// The target's columns in the source's order, paired by name as the copy pairs them; none
-// when the two tables do not hold the same columns (the step-by-step copy says so).
-std::optional<std::vector<Campo>> Emparejados(SesionDestino& sesion, const FilaLectura& fuente,
-                                              const std::vector<Campo>& destino) {
-    const SesionDestino::OrdenColumnas& orden = sesion.ordenColumnas(fuente, destino);
-    if (!orden.diferencia.empty() || int(destino.size()) != fuente.cantidadCampos())
-        return std::nullopt;
-    if (orden.desde.empty()) return destino;
-    std::vector<Campo> pares;
-    for (int desde : orden.desde) pares.push_back(destino[desde]);
-    return pares;
-}
-
 // The target's work of a create or modify (a look-up by the document's key, the new id, the
 // header inserted or replaced, the rows of every detail table) as one EXECUTE BLOCK, every
 // value a parameter declared with its column's type, bound beside the text. What the
@@ -210,9 +162,20 @@ std::optional<std::vector<Campo>> Emparejados(SesionDestino& sesion, const FilaL
 // no new id, or rows already under the new id stop the block before its first write.
 class BloqueDocumento {
   public:
-    enum Accion { PasoAPaso = 0, Creado = 1, Reemplazado = 2, Conservado = 3 };
+    enum Accion { PasoAPaso = kBloquePasoAPaso, Creado = 1, Reemplazado = 2, Conservado = 3 };
 
-    BloqueDocumento(const Sentencias& s, bool reemplazar) : s_(s), reemplazar_(reemplazar) {}
+    // The key first, as the look-up step by step compares it: a bank document's account in
+    // the type of its plain value (see ValorLlano), prefix and number as texts.
+    BloqueDocumento(const Sentencias& s, const LlaveDocumento& k, bool reemplazar)
+        : s_(s), reemplazar_(reemplazar) {
+        if (s_.t.llave == Llave::Banco)
+            cuenta_ = p_.agregar(k.cuenta.clase() == Valor::Clase::Entero
+                                     ? "BIGINT"
+                                     : "VARCHAR(1024) CHARACTER SET NONE",
+                                 k.cuenta, 0);
+        prefijo_ = p_.agregar("VARCHAR(1024) CHARACTER SET NONE", Valor(k.prefijo), 0);
+        numero_ = p_.agregar("VARCHAR(1024) CHARACTER SET NONE", Valor(k.numero), 0);
+    }
 
     // The header as the copy writes it; false when the block cannot take it.
     bool encabezado(const FilaLectura& fuente, const std::vector<Campo>& destino,
@@ -223,7 +186,8 @@ class BloqueDocumento {
         std::string columnas = Identificador(destino[0].columna), valores = ":ID";
         for (size_t p = 1; p < destino.size(); ++p) {
             if (destino[p].columna.empty()) return false;
-            const std::string marca = parametro(destino[p], fuente.valor(int(p)));
+            const std::string marca =
+                p_.columna(destino[p], ValorCopiado(destino[p], fuente.valor(int(p))));
             if (marca.empty()) return false;
             columnas += ", " + Identificador(destino[p].columna);
             valores += ", " + marca;
@@ -247,8 +211,8 @@ class BloqueDocumento {
         for (filas.primero(); !filas.fin(); filas.siguiente()) {
             std::string valores = ":ID";
             for (size_t p = 1; p < destino.size(); ++p) {
-                const std::string marca = parametro(
-                    destino[p], int(p) == posicionEnCero ? Valor(int64_t(0)) : filas.valor(int(p)));
+                const Valor v = int(p) == posicionEnCero ? Valor(int64_t(0)) : filas.valor(int(p));
+                const std::string marca = p_.columna(destino[p], ValorCopiado(destino[p], v));
                 if (marca.empty()) return false;
                 valores += ", " + marca;
             }
@@ -259,29 +223,20 @@ class BloqueDocumento {
         return true;
     }
 
-    // The statement and its values: the key's first. The block hands back one row, the
-    // document's id and what it did; where it leaves the decision to the step-by-step copy it
-    // stops before its first write.
-    Sql sentencia(const LlaveDocumento& k) const {
-        const std::string parar = "BEGIN SUSPEND; EXIT; END\n";
-        // The key as the look-up step by step compares it: a bank document's account in the
-        // type of its plain value (see ValorLlano), prefix and number as texts.
-        const bool banco = s_.t.llave == Llave::Banco;
-        std::string texto = "EXECUTE BLOCK (";
-        if (banco)
-            texto +=
-                std::string("KC ") +
-                (k.cuenta.clase() == Valor::Clase::Entero ? "BIGINT"
-                                                          : "VARCHAR(1024) CHARACTER SET NONE") +
-                " = ?, ";
-        texto +=
-            "KP VARCHAR(1024) CHARACTER SET NONE = ?, KN VARCHAR(1024) CHARACTER SET NONE = ?" +
-            declaraciones_ + ")\nRETURNS (ID " + declaracionId_ + ", ACCION SMALLINT)\nAS\n" +
-            "DECLARE VARIABLE N INTEGER = 0;\nDECLARE VARIABLE K CHAR(8) CHARACTER SET OCTETS;\n" +
-            "BEGIN\n  ACCION = " + std::to_string(PasoAPaso) + ";\n";
+    // The statement and its values. The block hands back one row, the document's id and what
+    // it did; where it leaves the decision to the step-by-step copy it stops before its first
+    // write.
+    Sql sentencia() const {
+        const std::string parar = kPararBloque;
+        std::string texto =
+            "EXECUTE BLOCK (" + p_.declaraciones().substr(2) + ")\nRETURNS (ID " + declaracionId_ +
+            ", ACCION SMALLINT)\nAS\n" +
+            "DECLARE VARIABLE N INTEGER = 0;\nDECLARE VARIABLE K CHAR(8) " +
+            "CHARACTER SET OCTETS;\nBEGIN\n  ACCION = " + std::to_string(PasoAPaso) + ";\n";
         texto += "  FOR SELECT " + s_.t.columnaId + ", RDB$DB_KEY FROM " + s_.t.tablaEncabezado +
-                 " WHERE " + (banco ? "CUBA_COD = :KC AND " : "") + s_.t.columnaPrefijo +
-                 " = :KP AND " + s_.t.columnaNumero + " = :KN INTO :ID, :K DO N = N + 1;\n";
+                 " WHERE " + (cuenta_.empty() ? "" : "CUBA_COD = " + cuenta_ + " AND ") +
+                 s_.t.columnaPrefijo + " = " + prefijo_ + " AND " + s_.t.columnaNumero + " = " +
+                 numero_ + " INTO :ID, :K DO N = N + 1;\n";
         texto += "  IF (N > 1) THEN " + parar;
         texto += "  IF (N = 0) THEN\n  BEGIN\n    ID = NULL;\n    FOR SELECT " +
                  Identificador(columnaNuevoId_) + " FROM " + s_.t.vistaNuevoId +
@@ -302,52 +257,17 @@ class BloqueDocumento {
             texto += "    ACCION = " + std::to_string(Conservado) + ";\n    " + parar + "  END\n";
         }
         texto += detalles_ + "  SUSPEND;\nEND";
-
-        std::vector<Valor> valores;
-        if (banco) valores.push_back(k.cuenta);
-        valores.push_back(Valor(k.prefijo));
-        valores.push_back(Valor(k.numero));
-        valores.insert(valores.end(), valores_.begin(), valores_.end());
-        return {std::move(texto), std::move(valores)};
+        return {std::move(texto), p_.valores()};
     }
 
-    bool cabe() const { return largo_ <= kLargoParametros && contextos_ <= kContextosPorBloque; }
+    bool cabe() const { return p_.cabe() && contextos_ <= kContextosPorBloque; }
 
   private:
-    // A parameter for the value the copy gives that column; its mark, or empty when the block
-    // cannot take it.
-    std::string parametro(const Campo& columna, const Valor& fuente) {
-        const Valor v = ValorCopiado(columna, fuente);
-        std::string declaracion = columna.declaracion();
-        size_t largo = columna.longitud;
-        if (columna.tipoDato() == TipoDato::Blob || columna.tipoDato() == TipoDato::Memo) {
-            // As text, which the server writes into a new object of the column.
-            const std::string juego =
-                columna.tipoDato() == TipoDato::Memo ? columna.nombreJuego() : "OCTETS";
-            if (juego.empty()) return {};
-            const size_t bytes = v.esNulo() ? 0 : v.comoTexto().size();
-            if (bytes > kObjetoEnTexto) return {};
-            largo = 256;
-            while (largo < bytes) largo *= 2;
-            largo = std::min(largo, kObjetoEnTexto);
-            declaracion = "VARCHAR(" + std::to_string(largo) + ") CHARACTER SET " + juego;
-            valores_.push_back(v.esNulo() ? Valor() : Valor(v.comoTexto()));
-        } else {
-            if (declaracion.empty()) return {};
-            valores_.push_back(v);
-        }
-        largo_ += largo + 4;
-        const std::string nombre = "P" + std::to_string(valores_.size());
-        declaraciones_ += ", " + nombre + " " + declaracion + " = ?";
-        return ":" + nombre;
-    }
-
     const Sentencias& s_;
     bool reemplazar_;
-    std::string declaracionId_, columnaNuevoId_, declaraciones_, insercion_, asignaciones_,
-        detalles_;
-    std::vector<Valor> valores_;
-    size_t largo_ = 0;
+    ParametrosBloque p_;
+    std::string cuenta_, prefijo_, numero_;
+    std::string declaracionId_, columnaNuevoId_, insercion_, asignaciones_, detalles_;
     int contextos_ = 8;  // the look-up, the new id's view, the header
 };
 
@@ -368,7 +288,7 @@ std::optional<bool> CopiarEnBloque(const Sentencias& s, const EntradaAuditoria& 
         s.t.vistaNuevoId.empty())
         return std::nullopt;
     const LlaveDocumento k = LlaveDocumento::DeFuente(s.t, c.qCopia);
-    BloqueDocumento bloque(s, opciones.reemplazar);
+    BloqueDocumento bloque(s, k, opciones.reemplazar);
     const auto encabezado =
         Emparejados(*sesion, c.qCopia, CamposDe(*sesion, c.cDestino, s.encabezadoDestino(k)));
     const std::vector<Campo>& vista = CamposDe(*sesion, c.cIdfact, s.nuevoId());
@@ -384,13 +304,10 @@ std::optional<bool> CopiarEnBloque(const Sentencias& s, const EntradaAuditoria& 
     }
     if (!bloque.cabe()) return std::nullopt;
 
-    std::vector<Valor> fila;
-    try {
-        fila = sesion->ejecutarIndivisible(bloque.sentencia(k), BloqueEscribio);
-    } catch (const ErrorBaseDatos& error) {
-        if (error.esCancelacion() || error.esConexionPerdida() || error.esBloqueo()) throw;
-        return std::nullopt;
-    }
+    const std::optional<std::vector<Valor>> hecha =
+        EjecutarBloque(*sesion, bloque.sentencia(), BloqueEscribio);
+    if (!hecha) return std::nullopt;
+    const std::vector<Valor>& fila = *hecha;
     switch (fila.size() > 1 ? fila[1].comoEntero() : 0) {
         case BloqueDocumento::Creado:
         case BloqueDocumento::Reemplazado:

@@ -1,0 +1,86 @@
+#include "transfer/bloque.h"
+
+#include <algorithm>
+
+#include "transfer/pasos.h"
+
+namespace velmora {
+
+namespace {
+
+// A large object goes as a text parameter up to this length, declared a power of two long so
+// that few shapes of the statement are prepared.
+constexpr size_t kObjetoEnTexto = 32765;  // the longest VARCHAR
+
+struct CamposLeidos {
+    bool leidos = false;
+    std::vector<Campo> campos;
+};
+
+}  // namespace
+
+Valor ValorCopiado(const Campo& destino, const Valor& fuente) {
+    if (destino.tipoDato() == TipoDato::FMTBcd) return Valor::moneda(fuente.comoMoneda());
+    return fuente;
+}
+
+const std::vector<Campo>& CamposDe(SesionDestino& sesion, ConjuntoEditable& conjunto,
+                                   const Sql& seleccion) {
+    auto& r = sesion.recuerdo<CamposLeidos>("campos " + seleccion.texto);
+    if (!r.leidos) {
+        Abrir(conjunto, seleccion);
+        for (int i = 0; i < conjunto.cantidadCampos(); ++i) r.campos.push_back(conjunto.campo(i));
+        conjunto.cerrar();
+        r.leidos = true;
+    }
+    return r.campos;
+}
+
+std::optional<std::vector<Campo>> Emparejados(SesionDestino& sesion, const FilaLectura& fuente,
+                                              const std::vector<Campo>& destino) {
+    const SesionDestino::OrdenColumnas& orden = sesion.ordenColumnas(fuente, destino);
+    if (!orden.diferencia.empty() || int(destino.size()) != fuente.cantidadCampos())
+        return std::nullopt;
+    if (orden.desde.empty()) return destino;
+    std::vector<Campo> pares;
+    for (int desde : orden.desde) pares.push_back(destino[desde]);
+    return pares;
+}
+
+std::string ParametrosBloque::agregar(const std::string& declaracion, Valor valor, size_t largo) {
+    valores_.push_back(std::move(valor));
+    largo_ += largo + 4;
+    const std::string nombre = "P" + std::to_string(valores_.size());
+    declaraciones_ += ", " + nombre + " " + declaracion + " = ?";
+    return ":" + nombre;
+}
+
+std::string ParametrosBloque::columna(const Campo& columna, const Valor& v) {
+    if (columna.tipoDato() == TipoDato::Blob || columna.tipoDato() == TipoDato::Memo) {
+        const std::string juego =
+            columna.tipoDato() == TipoDato::Memo ? columna.nombreJuego() : "OCTETS";
+        if (juego.empty()) return {};
+        const size_t bytes = v.esNulo() ? 0 : v.comoTexto().size();
+        if (bytes > kObjetoEnTexto) return {};
+        size_t largo = 256;
+        while (largo < bytes) largo *= 2;
+        largo = std::min(largo, kObjetoEnTexto);
+        return agregar("VARCHAR(" + std::to_string(largo) + ") CHARACTER SET " + juego,
+                       v.esNulo() ? Valor() : Valor(v.comoTexto()), largo);
+    }
+    const std::string declaracion = columna.declaracion();
+    if (declaracion.empty()) return {};
+    return agregar(declaracion, v, columna.longitud);
+}
+
+std::optional<std::vector<Valor>> EjecutarBloque(SesionDestino& sesion, const Sql& bloque,
+                                                 bool (*escribio)(const std::vector<Valor>&)) {
+    try {
+        return sesion.ejecutarIndivisible(bloque, escribio);
+    } catch (const ErrorBaseDatos& error) {
+        if (error.esCancelacion() || error.esConexionPerdida() || error.esBloqueo()) throw;
+        return std::nullopt;
+    }
+}
+
+}  // namespace velmora

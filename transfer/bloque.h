@@ -1,0 +1,70 @@
+// An entry's target work as one EXECUTE BLOCK: every value a parameter declared with its
+// column's type and bound beside the text, so that the conversions are the row-by-row copy's.
+// A family composes the block's body; what it cannot take it leaves to its step-by-step copy,
+// which then gives today's message and question.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "basedatos/sesion.h"
+#include "basedatos/sql.h"
+
+namespace velmora {
+
+// Limits of one statement: the server takes at most 256 table contexts in a request and a
+// message of limited length; an entry beyond them goes step by step.
+constexpr int kContextosPorBloque = 200;
+constexpr size_t kLargoParametros = 48000;
+
+// The value the copy gives a target column (CopiarCampos): exact numerics through the
+// four-decimal currency value. CopiarValores gives the source's value as it is.
+Valor ValorCopiado(const Campo& destino, const Valor& fuente);
+
+// The fields of a target set as its prepared statement describes them (no row is read),
+// learned once per statement text while connected.
+const std::vector<Campo>& CamposDe(SesionDestino& sesion, ConjuntoEditable& conjunto,
+                                   const Sql& seleccion);
+
+// The target's columns in the source's order, paired by name as the copy pairs them; none
+// when the two tables do not hold the same columns (the step-by-step copy says so).
+std::optional<std::vector<Campo>> Emparejados(SesionDestino& sesion, const FilaLectura& fuente,
+                                              const std::vector<Campo>& destino);
+
+// The parameters of a block, in the order of their declarations, with their values.
+class ParametrosBloque {
+  public:
+    // A parameter of the given declaration ("BIGINT", "VARCHAR(1024) CHARACTER SET NONE").
+    std::string agregar(const std::string& declaracion, Valor valor, size_t largo = 8);
+    // A parameter for `valor` going into `columna`, declared with the column's type; a large
+    // object goes as a text, which the server writes into a new object of the column. Its
+    // mark, or empty when the block cannot take it.
+    std::string columna(const Campo& columna, const Valor& valor);
+
+    // The declarations, each ", Pn TYPE = ?", for after the block's opening parenthesis.
+    const std::string& declaraciones() const { return declaraciones_; }
+    const std::vector<Valor>& valores() const { return valores_; }
+    bool cabe() const { return largo_ <= kLargoParametros; }
+
+  private:
+    std::string declaraciones_;
+    std::vector<Valor> valores_;
+    size_t largo_ = 0;
+};
+
+// A statement of the block's output row `ACCION`: what the block hands back as its action
+// when it stops before its first write to leave the decision to the step-by-step copy.
+constexpr int kBloquePasoAPaso = 0;
+// The PSQL that ends the block there, with its one row.
+inline constexpr const char* kPararBloque = "BEGIN SUSPEND; EXIT; END\n";
+
+// Runs the block in the entry's group; its one row. Nothing when the server refused it: the
+// statement left nothing, and the step-by-step copy gives today's message. Another user's
+// lock, a stop and a lost connection leave as they would from an apply. `escribio` tells
+// from the row whether the block wrote, which then cannot be undone alone.
+std::optional<std::vector<Valor>> EjecutarBloque(SesionDestino& sesion, const Sql& bloque,
+                                                 bool (*escribio)(const std::vector<Valor>&));
+
+}  // namespace velmora
