@@ -176,6 +176,13 @@ void Consulta::texto(Sql sentencia) {
     sentencia_ = std::move(sentencia);
 }
 
+void Consulta::describir() {
+    cerrar();
+    campos_ =
+        transaccion_.sesion().prepararLigada(transaccion_.manejador(), sentencia_).salida.campos;
+    camposCambiados();
+}
+
 void Consulta::abrir() {
     cerrar();
     Conexion& sesion = transaccion_.sesion();

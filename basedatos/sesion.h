@@ -264,6 +264,9 @@ class Consulta : public FilaLectura {
     const std::string& texto() const { return sentencia_.texto; }
     const std::vector<Valor>& valores() const { return sentencia_.valores; }
     void abrir();
+    // The select's fields, as its prepared statement describes them; nothing is run and no
+    // row is read (over a link, one round trip, and the statement stays prepared).
+    void describir();
     // Opens the select as a stream: its rows are fetched one by one as the query moves on
     // (siguiente), never held together, so that memory does not grow with them. A stream
     // goes forward only and knows no count of its rows.

@@ -246,8 +246,8 @@ std::shared_ptr<const LecturaAnticipada::Forma> LecturaAnticipada::forma(
     const auto hecha = formas_.find(tabla);
     if (hecha != formas_.end()) return hecha->second;
     Consulta q(transaccion, "QAnticipada");
-    q.texto("select first 0 * from " + Minusculas(tabla));
-    q.abrir();
+    q.texto("select * from " + Minusculas(tabla));
+    q.describir();
     auto f = std::make_shared<Forma>();
     for (int i = 0; i < q.cantidadCampos(); ++i) f->campos.push_back(q.campo(i));
     q.cerrar();
