@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,16 +16,25 @@
 #include "tests/soporte/escenario_envio.h"
 #include "tests/soporte/escenario_recepcion.h"
 #include "tests/soporte/volcado.h"
+#include "transfer/catalogo.h"
 
 namespace velmora {
 namespace {
 
 using prueba::Acceso;
+using prueba::AnticipoCliente;
+using prueba::AnticipoProveedor;
 using prueba::Auditoria;
+using prueba::Comprobante;
+using prueba::DevolucionCompra;
+using prueba::DevolucionVenta;
 using prueba::EjecutarSql;
+using prueba::Encabezado;
 using prueba::EscenarioEnvio;
 using prueba::EscenarioRecepcion;
 using prueba::Factura;
+using prueba::FilaConValor;
+using prueba::FilaQuePaga;
 using prueba::Insertar;
 
 // What a run left, and how its entries went to the destination.
@@ -36,6 +46,7 @@ struct Resultado {
     std::vector<Llamada> llamadas;
     int bloques = 0;     // EXECUTE BLOCK statements run on the destination
     int escrituras = 0;  // INSERT, UPDATE and DELETE statements run on the destination
+    std::vector<std::string> pasoAPaso;  // their texts
 };
 
 // The dialogs with the run's own folder, which differs between two runs, named alike.
@@ -60,9 +71,47 @@ std::function<void(const Sql&)> Contar(Resultado& r) {
         if (Empieza(s.texto, "EXECUTE BLOCK"))
             ++r.bloques;
         else if (Empieza(s.texto, "INSERT") || Empieza(s.texto, "UPDATE") ||
-                 Empieza(s.texto, "DELETE"))
+                 Empieza(s.texto, "DELETE")) {
             ++r.escrituras;
+            r.pasoAPaso.push_back(s.texto);
+        }
     };
+}
+
+// The table that a write's text names (INSERT INTO, UPDATE, DELETE FROM), without quotes, in
+// upper case.
+std::string TablaEscrita(const std::string& texto) {
+    std::string t;
+    for (char ch : texto) t += char(std::toupper(static_cast<unsigned char>(ch)));
+    for (const char* inicio : {"INSERT INTO ", "DELETE FROM ", "UPDATE "}) {
+        if (t.rfind(inicio, 0) != 0) continue;
+        std::string tabla;
+        for (size_t i = std::string(inicio).size(); i < t.size() && t[i] != ' ' && t[i] != '('; ++i)
+            if (t[i] != '"') tabla += t[i];
+        return tabla;
+    }
+    return {};
+}
+
+// The writes run step by step that a create or modify of a document or voucher makes: an
+// INSERT into one of their tables, or any write on a voucher's (a voucher has no annul, and
+// its delete goes as one statement too). Annuls and deletes of documents, and master data,
+// go step by step.
+std::vector<std::string> CopiasPasoAPaso(const Resultado& r) {
+    std::vector<std::string> encontradas;
+    for (const std::string& texto : r.pasoAPaso) {
+        const std::string tabla = TablaEscrita(texto);
+        for (const DescriptorTipoDoc& t : Catalogo()) {
+            if (t.familia == Familia::Maestros) continue;
+            bool suya = tabla == t.tablaEncabezado;
+            for (const TablaDetalle& d : t.detalles) suya = suya || tabla == d.tabla;
+            if (suya && (Empieza(texto, "INSERT") || t.familia == Familia::Comprobante)) {
+                encontradas.push_back(texto.substr(0, 60));
+                break;
+            }
+        }
+    }
+    return encontradas;
 }
 
 // The online send of the origin's journal to a destination that holds `destino`.
@@ -82,6 +131,26 @@ Resultado Enviar(const std::vector<std::string>& origen, const std::vector<std::
     r.traza = prueba::SinFechas(e.traza());
     r.errores = prueba::SinFechas(e.errores());
     r.llamadas = SinCarpeta(e.dialogos.llamadas(), e.instalacion);
+    return r;
+}
+
+// The reception of the origin's journal, through a transfer file, by a destination that holds
+// `destino`; the entries of type `sinRecibir` stay in the file.
+Resultado Recibir(const std::vector<std::string>& origen, const std::vector<std::string>& destino,
+                  bool porBloques, bool reemplazar = true, int sinRecibir = 0) {
+    EscenarioRecepcion e(Acceso::Embebido);
+    EjecutarSql(e.origen(), origen);
+    if (!destino.empty()) EjecutarSql(e.destino(), destino);
+    e.prepararArchivo();
+    for (auto& t : e.parametros.tipos) t.marcado = t.marcado && t.codigo != sinRecibir;
+    e.parametros.porBloques = porBloques;
+    e.parametros.reemplazar = reemplazar;
+    Resultado r;
+    e.componentes.dbEnvio.monitor = Contar(r);
+    r.conteo = e.recibir().conteo;
+    r.destino = prueba::Volcar(e.destino());
+    r.errores = prueba::SinFechas(e.errores());
+    r.llamadas = SinCarpeta(e.dialogos.llamadas(), e.instalacion());
     return r;
 }
 
@@ -124,6 +193,27 @@ std::vector<std::string> CambioDeDocumentos(int id, const std::string& numero) {
                                            {"CDSA_VALOR", "150.25"}})};
 }
 
+// A voucher of type CC, prefix CP, dated 2026-03-02, with its journal row.
+std::vector<std::string> ComprobanteEnviado(int auditoria, int id, const std::string& numero,
+                                            int lineas, const std::string& operacion = "I") {
+    return Unir(Comprobante(id, "CC", "CP", numero, "2026-03-02", lineas),
+                {Auditoria(auditoria, 1, id, operacion, "CP" + numero, "2026-03-02",
+                           "10:0" + std::to_string(auditoria) + ":00", "N", "CC")});
+}
+
+std::string FacturaVenta(int id, const std::string& numero) {
+    return Encabezado("FACTURAS", "FACT_ID", id, "FACT_NUMERO", "FV", numero);
+}
+std::string FacturaCompra(int id, const std::string& numero) {
+    return Encabezado("FACTURAS_COMPRA", "FACO_ID", id, "FACO_NUMERO", "FC", numero);
+}
+std::string Recibo(int id, const std::string& numero) {
+    return Encabezado("RECIBOS_CAJA", "RECA_ID", id, "RECA_NUMERO", "RC", numero);
+}
+std::string Egreso(int id, const std::string& numero) {
+    return Encabezado("EGRESOS", "EGRE_ID", id, "EGRE_NUMERO", "CE", numero);
+}
+
 struct Caso {
     const char* nombre;
     std::vector<std::string> origen, destino;
@@ -132,6 +222,10 @@ struct Caso {
     // statement by statement.
     int bloques = 0;
     bool escrituras = false;
+    // The journal is also received through a transfer file, both ways: the statements run as
+    // one then (none: not received), and a type that the receiver leaves out.
+    std::optional<int> recibidos{};
+    int sinRecibir = 0;
 };
 
 std::vector<Caso> Casos() {
@@ -154,6 +248,44 @@ std::vector<Caso> Casos() {
         Unir(Unir(Factura(7, "FV", "000123", 3), Factura(8, "FV", "000124", 1)),
              {Auditoria(1, 31, 7, "I", "FV000123", "2026-03-02", "10:00:00"),
               Auditoria(2, 31, 8, "I", "FV000124", "2026-03-02", "11:00:00")});
+    const std::vector<std::string> comprobante = ComprobanteEnviado(1, 5, "000001", 2);
+    // Two vouchers of the key and one of another.
+    const std::vector<std::string> vouchersDestino =
+        Unir(Unir(Comprobante(3, "CC", "CP", "000001", "2026-03-02", 1),
+                  Comprobante(4, "CC", "CP", "000001", "2026-03-02", 3)),
+             Comprobante(6, "CC", "CP", "000009", "2026-03-02", 1));
+
+    const std::vector<std::string> recibo = Unir(
+        Factura(8, "FV", "000008", 1),
+        {
+            Recibo(7, "000007"),
+            FilaQuePaga("RECIBOS_CAJA_DETALLE", 7, 1, 31, 7, "FV", "000007"),  // id 12 there
+            FilaQuePaga("RECIBOS_CAJA_DETALLE", 7, 2, 31, 8, "FV", "000008"),  // sent before
+            FilaQuePaga("RECIBOS_CAJA_DETALLE", 7, 3, 31, 9, "FV", "000009"),  // nowhere
+            FilaQuePaga("RECIBOS_CAJA_DETALLE", 7, 4, 21, 3, "FC", "000001"),  // no look-up
+            FilaConValor("RECIBOS_CAJA_PAGO", "RECA_ID", 7, "RCPA_ITEM", 1, "RCPA_VALOR", "25.00"),
+            Auditoria(1, 31, 8, "I", "FV000008", "2026-03-02", "10:00:00"),
+            Auditoria(2, 61, 7, "I", "RC000007", "2026-03-02", "10:01:00"),
+        });
+    const std::vector<std::string> devoluciones = {
+        DevolucionCompra(21, "DC", "000001", 0, "FC000001"),  // 0: no look-up
+        DevolucionVenta(31, "DV", "000001", 7, "FV000007"),   // id 12 there
+        DevolucionVenta(32, "DV", "000002", 8, "FV000008"),   // missing there
+        Auditoria(1, 24, 21, "I", "DC000001", "2026-03-02", "10:00:00"),
+        Auditoria(2, 33, 31, "I", "DV000001", "2026-03-02", "10:01:00"),
+        Auditoria(3, 33, 32, "I", "DV000002", "2026-03-02", "10:02:00"),
+    };
+    const std::vector<std::string> anticipos = {
+        Recibo(3, "000003"),
+        Recibo(4, "000004"),
+        Egreso(5, "000005"),
+        AnticipoCliente(41, "AC", "000001", 3),
+        AnticipoProveedor(51, "AP", "000001", 5),
+        AnticipoCliente(42, "AC", "000002", 4),  // RC000004 is missing there
+        Auditoria(1, 45, 41, "M", "AC000001", "2026-03-02", "10:00:00"),
+        Auditoria(2, 55, 51, "M", "AP000001", "2026-03-02", "10:01:00"),
+        Auditoria(3, 45, 42, "I", "AC000002", "2026-03-02", "10:02:00"),
+    };
     return {
         {"FacturasNuevas", dosFacturas, {}, true, 2, false},
         {"FacturaReemplazada", dosFacturas, Factura(40, "FV", "000123", 1), true, 2, false},
@@ -213,6 +345,73 @@ std::vector<Caso> Casos() {
          false},
         {"DemasiadasFilas", larga, {}, true, 0, true},
         {"TextoLargo", textos, {}, true, 1, true},
+
+        // Vouchers: found by type, prefix and number; a replace deletes every voucher of the
+        // key, each one's lines first, and inserts it anew under a new id.
+        {"ComprobanteNuevo", ComprobanteEnviado(1, 5, "000001", 2), {}, true, 1, false, 1},
+        {"ComprobanteReemplazado", comprobante, vouchersDestino, true, 1, false, 1},
+        {"ComprobanteConservado", comprobante, vouchersDestino, false, 1, false, 1},
+        {"ComprobanteBorrado", ComprobanteEnviado(1, 5, "000001", 2, "D"), vouchersDestino, true, 1,
+         false, 1},
+        // The second line of the first voucher is refused: the entry fails whole and is done
+        // again step by step for the server's message; the next one goes as one statement.
+        {"ComprobanteLineaRechazada",
+         Unir(comprobante, ComprobanteEnviado(2, 6, "000002", 1)),
+         {"ALTER TABLE COMPROBANTE_DETALLE ADD CONSTRAINT SIN_ITEM_2 CHECK (CODE_ITEM <> 2)",
+          "COMMIT"},
+         true,
+         2,
+         true,
+         2},
+        // Once the replace has deleted the key's voucher, the new id is 1, under which a line
+        // of no header stands: the statement undoes its deletions and the copy step by step
+        // decides.
+        {"ComprobanteSobreFilasSinEncabezado", comprobante,
+         Unir(Comprobante(2, "CC", "CP", "000001", "2026-03-02", 1),
+              {Insertar("COMPROBANTE_DETALLE", {{"ENCO_CONSEC", "1"}, {"CODE_ITEM", "9"}})}),
+         true, 1, true},
+
+        // A cash receipt's rows point at the destination's invoice, found there before or sent
+        // beside the receipt, and at nothing where the invoice is missing. The receiver, here
+        // without the invoices, keeps the transfer file's id where it finds none. A purchase
+        // invoice, which a receipt does not look up, keeps the copied id.
+        {"ReciboDeFacturas",
+         recibo,
+         {FacturaVenta(12, "000007"), FacturaCompra(9, "000001")},
+         true,
+         2,
+         false,
+         1,
+         31},
+        // Returns: the invoice by its code, 0 where it is missing or named by 0; a replace keeps
+        // the destination's reference.
+        {"DevolucionesNuevas",
+         devoluciones,
+         {FacturaCompra(9, "000001"), FacturaVenta(12, "000007")},
+         true,
+         3,
+         false,
+         3},
+        {"DevolucionReemplazada",
+         {DevolucionCompra(21, "DC", "000001", 3, "FC000003"),
+          "UPDATE DEVOLUCIONES_COMPRAS SET DVCO_TOTAL = 75 WHERE DVCO_ID = 21",
+          Auditoria(1, 24, 21, "M", "DC000001")},
+         {FacturaCompra(9, "000003"), FacturaCompra(10, "000004"),
+          DevolucionCompra(4, "DC", "000001", 10, "FC000004")},
+         true,
+         1,
+         false,
+         1},
+        // Advances name their receipt or disbursement through the origin, and a replace looks
+        // it up again; a receipt missing in the destination leaves the copied id.
+        {"AnticiposReemplazados",
+         anticipos,
+         {Recibo(20, "000003"), Egreso(30, "000005"), AnticipoCliente(6, "AC", "000001", 3),
+          AnticipoProveedor(7, "AP", "000001", 99)},
+         true,
+         3,
+         false,
+         3},
     };
 }
 
@@ -226,6 +425,14 @@ TEST_P(PorBloques, ElDestinoQuedaComoPasoAPaso) {
     EXPECT_EQ(paso.bloques, 0);
     EXPECT_EQ(bloques.bloques, c.bloques);
     EXPECT_EQ(bloques.escrituras > 0, c.escrituras) << bloques.escrituras;
+    if (!c.recibidos) return;
+    const Resultado recibidoPaso = Recibir(c.origen, c.destino, false, c.reemplazar, c.sinRecibir);
+    const Resultado recibidoBloques =
+        Recibir(c.origen, c.destino, true, c.reemplazar, c.sinRecibir);
+    EsperarIguales(recibidoBloques, recibidoPaso);
+    EXPECT_EQ(recibidoPaso.bloques, 0);
+    EXPECT_EQ(recibidoBloques.bloques, *c.recibidos);
+    EXPECT_EQ(recibidoBloques.escrituras > 0, c.escrituras) << recibidoBloques.escrituras;
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, PorBloques, ::testing::ValuesIn(Casos()),
@@ -239,27 +446,19 @@ TEST(PorBloquesDiarioMixto, ElEnvioYLaRecepcionQuedanComoPasoAPaso) {
     const Resultado paso = Enviar(diario.origen, diario.destino, false);
     const Resultado bloques = Enviar(diario.origen, diario.destino, true);
     EsperarIguales(bloques, paso);
+    // Every create and modify of a document or voucher, and every delete of a voucher, goes as
+    // one statement: what is left step by step is master data, and documents' annuls and
+    // deletes.
     EXPECT_GT(bloques.bloques, 0);
+    EXPECT_EQ(CopiasPasoAPaso(bloques), std::vector<std::string>());
+    EXPECT_LT(bloques.escrituras * 4, paso.escrituras);
 
-    auto recibir = [&](bool porBloques) {
-        EscenarioRecepcion e(Acceso::Embebido);
-        EjecutarSql(e.origen(), diario.origen);
-        EjecutarSql(e.destino(), diario.destino);
-        e.prepararArchivo();
-        e.parametros.porBloques = porBloques;
-        e.parametros.reemplazar = true;
-        Resultado r;
-        e.componentes.dbEnvio.monitor = Contar(r);
-        r.conteo = e.recibir().conteo;
-        r.destino = prueba::Volcar(e.destino());
-        r.errores = prueba::SinFechas(e.errores());
-        r.llamadas = SinCarpeta(e.dialogos.llamadas(), e.instalacion());
-        return r;
-    };
-    const Resultado recibidoPaso = recibir(false);
-    const Resultado recibidoBloques = recibir(true);
+    const Resultado recibidoPaso = Recibir(diario.origen, diario.destino, false);
+    const Resultado recibidoBloques = Recibir(diario.origen, diario.destino, true);
     EsperarIguales(recibidoBloques, recibidoPaso);
     EXPECT_GT(recibidoBloques.bloques, 0);
+    EXPECT_EQ(CopiasPasoAPaso(recibidoBloques), std::vector<std::string>());
+    EXPECT_LT(recibidoBloques.escrituras * 4, recibidoPaso.escrituras);
 }
 
 }  // namespace

@@ -73,6 +73,26 @@ std::string ParametrosBloque::columna(const Campo& columna, const Valor& v) {
     return agregar(declaracion, v, columna.longitud);
 }
 
+std::string ParametrosBloque::consulta(const Sql& seleccion) {
+    std::string texto;
+    size_t n = 0;
+    for (char ch : seleccion.texto) {
+        if (ch != '?') {
+            texto += ch;
+            continue;
+        }
+        if (n >= seleccion.valores.size()) return {};
+        const Valor& v = seleccion.valores[n++];
+        if (v.clase() == Valor::Clase::Texto)
+            texto += agregar("VARCHAR(1024) CHARACTER SET NONE", v, v.comoTexto().size());
+        else if (v.clase() == Valor::Clase::Entero)
+            texto += agregar("BIGINT", v);
+        else
+            return {};
+    }
+    return n == seleccion.valores.size() ? texto : std::string();
+}
+
 std::optional<std::vector<Valor>> EjecutarBloque(SesionDestino& sesion, const Sql& bloque,
                                                  bool (*escribio)(const std::vector<Valor>&)) {
     try {

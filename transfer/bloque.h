@@ -43,6 +43,12 @@ class ParametrosBloque {
     // mark, or empty when the block cannot take it.
     std::string columna(const Campo& columna, const Valor& valor);
 
+    // A select of the step-by-step copy (a look-up) as the block runs it: each `?` of its
+    // text the mark of a parameter of its value, a text as the comparison's VARCHAR, an
+    // integer as a BIGINT. Empty when a value is of another kind. The text holds no `?`
+    // other than its marks.
+    std::string consulta(const Sql& seleccion);
+
     // The declarations, each ", Pn TYPE = ?", for after the block's opening parenthesis.
     const std::string& declaraciones() const { return declaraciones_; }
     const std::vector<Valor>& valores() const { return valores_; }

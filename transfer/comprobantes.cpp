@@ -1,7 +1,12 @@
 // Accounting vouchers: found by voucher type, prefix and number; never annulled; a replace
 // deletes the target's voucher and inserts it anew; vouchers dated before the target's lock
 // date stay where they are.
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "basedatos/sql.h"
+#include "transfer/bloque.h"
 #include "transfer/familias.h"
 #include "transfer/pasos.h"
 
@@ -72,6 +77,212 @@ bool BorrarPorLlave(const Sentencias& s, const char* verbo, const LlaveComproban
     return true;
 }
 
+// The target's work of a voucher (the deletion of the key's vouchers on replace, the
+// look-up, the new id, the header and its lines) as one EXECUTE BLOCK, every value a
+// parameter declared with its column's type, bound beside the text. What the step-by-step
+// copy decides on its way it leaves to it: no new id, or lines already under it, stop the
+// block with nothing written. A replace's deletions come before the new id, which may depend
+// on them (the view gives the next above the highest): they stand in an inner block that an
+// arithmetic error (a division by zero of its own) leaves for its handler, and the server
+// undoes an inner block's work when its handler takes an error.
+class BloqueComprobante {
+  public:
+    enum Accion {
+        PasoAPaso = kBloquePasoAPaso,
+        Creado = 1,
+        Reemplazado = 2,
+        Conservado = 3,
+        Borrado = 4,
+        Ausente = 5
+    };
+
+    BloqueComprobante(const Sentencias& s, const LlaveComprobante& k) : s_(s) {
+        tipo_ = p_.agregar(kTextoBloque, Valor(k.tipo), 0);
+        prefijo_ = p_.agregar(kTextoBloque, Valor(k.prefijo), 0);
+        numero_ = p_.agregar(kTextoBloque, Valor(k.numero), 0);
+    }
+
+    // The header as the copy writes it: plain values, never printed; false when the block
+    // cannot take it.
+    bool encabezado(const FilaLectura& fuente, const std::vector<Campo>& destino,
+                    const std::string& columnaNuevoId) {
+        if (destino.size() <= size_t(kPosicionImpreso) || destino[0].declaracion().empty())
+            return false;
+        declaracionId_ = destino[0].declaracion();
+        columnaNuevoId_ = columnaNuevoId;
+        std::string columnas = Identificador(destino[0].columna), valores = ":ID";
+        for (size_t p = 1; p < destino.size(); ++p) {
+            if (destino[p].columna.empty()) return false;
+            const Valor v = int(p) == kPosicionImpreso ? Valor(0) : fuente.valor(int(p));
+            const std::string marca = p_.columna(destino[p], v);
+            if (marca.empty()) return false;
+            columnas += ", " + Identificador(destino[p].columna);
+            valores += ", " + marca;
+        }
+        insercion_ = "  INSERT INTO " + s_.t.tablaEncabezado + " (" + columnas + ") VALUES (" +
+                     valores + ");\n";
+        return true;
+    }
+
+    // The lines as the copy writes them, the header's id first; false when the block cannot
+    // take them.
+    bool detalle(Consulta& filas, const std::vector<Campo>& destino) {
+        if (destino.empty()) return false;
+        std::string columnas = Identificador(destino[0].columna);
+        for (size_t p = 1; p < destino.size(); ++p) {
+            if (destino[p].columna.empty()) return false;
+            columnas += ", " + Identificador(destino[p].columna);
+        }
+        for (filas.primero(); !filas.fin(); filas.siguiente()) {
+            std::string valores = ":ID";
+            for (size_t p = 1; p < destino.size(); ++p) {
+                const std::string marca =
+                    p_.columna(destino[p], ValorCopiado(destino[p], filas.valor(int(p))));
+                if (marca.empty()) return false;
+                valores += ", " + marca;
+            }
+            detalles_ += "  INSERT INTO " + destino[0].tabla + " (" + columnas + ") VALUES (" +
+                         valores + ");\n";
+            if (++contextos_ > kContextosPorBloque) return false;
+        }
+        return true;
+    }
+
+    // The create or modify. Its row: the voucher's id and what the block did.
+    Sql copia(bool reemplazar) const {
+        const std::string parar = kPararBloque;
+        std::string texto = inicio("ID " + declaracionId_ + ", ");
+        if (reemplazar) {
+            // Stopping here undoes the deletions (see above).
+            texto += "  BEGIN\n" + borrado("  ") + "    ID = NULL;\n    FOR SELECT " +
+                     Identificador(columnaNuevoId_) + " FROM " + s_.t.vistaNuevoId +
+                     " INTO :ID DO LEAVE;\n    IF (ID IS NULL OR EXISTS (SELECT 1 FROM " +
+                     s_.detalle() + " WHERE " + s_.t.columnaId + " = :ID)) THEN V = 1 / 0;\n" +
+                     "  WHEN GDSCODE arith_except DO\n    " + parar + "  END\n";
+        } else {
+            texto += "  IF (EXISTS (SELECT 1 FROM " + s_.t.tablaEncabezado + " WHERE " + llave() +
+                     ")) THEN\n  BEGIN\n    ACCION = " + std::to_string(Conservado) + ";\n    " +
+                     parar + "  END\n  ID = NULL;\n  FOR SELECT " + Identificador(columnaNuevoId_) +
+                     " FROM " + s_.t.vistaNuevoId + " INTO :ID DO LEAVE;\n  IF (ID IS NULL) THEN " +
+                     parar + "  IF (EXISTS (SELECT 1 FROM " + s_.detalle() + " WHERE " +
+                     s_.t.columnaId + " = :ID)) THEN " + parar;
+        }
+        texto += insercion_ + "  ACCION = IIF(N > 0, " + std::to_string(Reemplazado) + ", " +
+                 std::to_string(Creado) + ");\n" + detalles_ + "  SUSPEND;\nEND";
+        return {std::move(texto), p_.valores()};
+    }
+
+    // The delete: every voucher of the key, each one's lines before the headers.
+    Sql borrar() const {
+        return {inicio("") + borrado("") + "  ACCION = IIF(N > 0, " + std::to_string(Borrado) +
+                    ", " + std::to_string(Ausente) + ");\n  SUSPEND;\nEND",
+                p_.valores()};
+    }
+
+    bool cabe() const { return p_.cabe() && contextos_ <= kContextosPorBloque; }
+
+  private:
+    static constexpr const char* kTextoBloque = "VARCHAR(1024) CHARACTER SET NONE";
+
+    std::string llave() const {
+        return "TICO_COD = " + tipo_ + " AND " + s_.t.columnaPrefijo + " = " + prefijo_ + " AND " +
+               s_.t.columnaNumero + " = " + numero_;
+    }
+    std::string inicio(const std::string& id) const {
+        return "EXECUTE BLOCK (" + p_.declaraciones().substr(2) + ")\nRETURNS (" + id +
+               "ACCION SMALLINT)\nAS\nDECLARE VARIABLE N INTEGER = 0;\n" +
+               "DECLARE VARIABLE V BIGINT;\nBEGIN\n  ACCION = " + std::to_string(PasoAPaso) + ";\n";
+    }
+    // Every voucher of the key goes, counted in N.
+    std::string borrado(const std::string& sangria) const {
+        const std::string m = "  " + sangria;
+        return m + "FOR SELECT " + s_.t.columnaId + " FROM " + s_.t.tablaEncabezado + " WHERE " +
+               llave() + " INTO :V DO\n" + m + "BEGIN\n" + m + "  N = N + 1;\n" + m +
+               "  DELETE FROM " + s_.detalle() + " WHERE " + s_.t.columnaId + " = :V;\n" + m +
+               "END\n" + m + "IF (N > 0) THEN DELETE FROM " + s_.t.tablaEncabezado + " WHERE " +
+               llave() + ";\n";
+    }
+
+    const Sentencias& s_;
+    ParametrosBloque p_;
+    std::string tipo_, prefijo_, numero_;
+    std::string declaracionId_, columnaNuevoId_, insercion_, detalles_;
+    int contextos_ = 8;  // the look-ups, the deletions, the new id's view, the header
+};
+
+bool BloqueEscribio(const std::vector<Valor>& fila) {
+    const int64_t accion = fila.empty() ? 0 : fila.back().comoEntero();
+    return accion == BloqueComprobante::Creado || accion == BloqueComprobante::Reemplazado ||
+           accion == BloqueComprobante::Borrado;
+}
+
+// The delete of the key's vouchers as one statement; nothing when the server refused it (the
+// step-by-step copy then gives today's message).
+std::optional<bool> BorrarEnBloque(const Sentencias& s, const LlaveComprobante& k,
+                                   const OpcionesCopia& opciones, ComponentesCopia& c) {
+    SesionDestino* sesion = c.cDestino.sesion();
+    if (!sesion) return std::nullopt;
+    const BloqueComprobante bloque(s, k);
+    const std::optional<std::vector<Valor>> hecha =
+        EjecutarBloque(*sesion, bloque.borrar(), BloqueEscribio);
+    if (!hecha || hecha->empty()) return std::nullopt;
+    switch (hecha->back().comoEntero()) {
+        case BloqueComprobante::Borrado:
+            if (opciones.hecho) opciones.hecho->accion = AccionEntrada::Borrado;
+            return false;
+        case BloqueComprobante::Ausente:
+            return false;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The create or modify of the voucher whose header `c.qCopia` holds, as one statement.
+// Nothing (the step-by-step copy goes on) when the voucher does not fit one, or the block
+// stopped with nothing written to let the step-by-step copy decide, or the server refused it.
+std::optional<bool> CopiarEnBloque(const Sentencias& s, const LlaveComprobante& k,
+                                   const EntradaAuditoria& e, const OpcionesCopia& opciones,
+                                   ComponentesCopia& c) {
+    SesionDestino* sesion = c.cDestino.sesion();
+    if (!sesion || s.t.vistaNuevoId.empty() || s.t.detalles.size() != 1) return std::nullopt;
+    BloqueComprobante bloque(s, k);
+    const auto encabezado =
+        Emparejados(*sesion, c.qCopia, CamposDe(*sesion, c.cDestino, s.encabezadoDestino(k)));
+    const std::vector<Campo>& vista = CamposDe(*sesion, c.cIdfact, s.nuevoId());
+    if (!encabezado || vista.empty() || !bloque.encabezado(c.qCopia, *encabezado, vista[0].nombre))
+        return std::nullopt;
+    const std::vector<Campo>& lineas = CamposDe(*sesion, c.cDestino, s.detallesDestino(0));
+    Abrir(c.qCopiadet, s.detallesOrigen(e.idDocumento), c.anticipada);
+    const auto pares = Emparejados(*sesion, c.qCopiadet, lineas);
+    const bool tomadas = pares && bloque.detalle(c.qCopiadet, *pares);
+    c.qCopiadet.cerrar();
+    if (!tomadas || !bloque.cabe()) return std::nullopt;
+
+    const std::optional<std::vector<Valor>> hecha =
+        EjecutarBloque(*sesion, bloque.copia(opciones.reemplazar), BloqueEscribio);
+    if (!hecha || hecha->size() < 2) return std::nullopt;
+    const std::vector<Valor>& fila = *hecha;
+    switch (fila[1].comoEntero()) {
+        case BloqueComprobante::Creado:
+        case BloqueComprobante::Reemplazado:
+            if (opciones.hecho) {
+                opciones.hecho->idDestino = fila[0].comoEntero();
+                opciones.hecho->accion = fila[1].comoEntero() == BloqueComprobante::Creado
+                                             ? AccionEntrada::Creado
+                                             : AccionEntrada::Reemplazado;
+            }
+            return false;
+        case BloqueComprobante::Conservado:
+            if (opciones.hecho) {
+                opciones.hecho->omitida = true;
+                opciones.hecho->accion = AccionEntrada::Conservado;
+            }
+            return false;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
@@ -79,8 +290,11 @@ bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
     const Sentencias s{tipo};
     if (e.operacion == "D") {
         const CodigoDocumento cod = PartirCodigo(e.codigo);
-        const bool borrado =
-            !opciones.enLinea || BorrarPorLlave(s, "DELETE", {e.tico, cod.prefijo, cod.numero}, c);
+        const LlaveComprobante k{e.tico, cod.prefijo, cod.numero};
+        if (opciones.porBloque && opciones.enLinea)
+            if (const std::optional<bool> enBloque = BorrarEnBloque(s, k, opciones, c))
+                return *enBloque;
+        const bool borrado = !opciones.enLinea || BorrarPorLlave(s, "DELETE", k, c);
         if (borrado && opciones.hecho) opciones.hecho->accion = AccionEntrada::Borrado;
         return false;
     }
@@ -95,6 +309,12 @@ bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
     // The key as the source voucher has it, not as the journal row wrote it.
     const LlaveComprobante k{fuente.valor(1).comoTexto(), fuente.valor(2).comoTexto(),
                              fuente.valor(3).comoTexto()};
+    if (opciones.porBloque && opciones.enLinea) {
+        if (const std::optional<bool> enBloque = CopiarEnBloque(s, k, e, opciones, c)) {
+            fuente.cerrar();
+            return *enBloque;
+        }
+    }
     const bool reemplazado = opciones.reemplazar && BorrarPorLlave(s, "delete", k, c);
 
     bool fallo = false, encabezadoEscrito = false;

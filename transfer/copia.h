@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "basedatos/sesion.h"
+#include "basedatos/sql.h"
 #include "foundation/dialogos.h"
 #include "transfer/catalogo.h"
 #include "transfer/informe.h"
@@ -93,8 +95,9 @@ struct OpcionesCopia {
     // reference 0; otherwise it keeps the copied one, as payment applications do.
     bool reciboSinReferenciaEnCero = true;
 
-    // The target's work of a document's create or modify goes as one statement where its
-    // family can (see CopiarDocumento): over a slow link the entry waits on the network once.
+    // The target's work of a document's or voucher's create or modify, and of a voucher's
+    // delete, goes as one statement where its family can (see CopiarDocumento and
+    // CopiarComprobante): over a slow link the entry waits on the network once.
     // The loop keeps it online only, where an entry writes nothing after its copy: nothing of
     // such an entry can be undone alone once its statement stands.
     bool porBloque = false;
@@ -105,19 +108,35 @@ struct OpcionesCopia {
     HechoEntrada* hecho = nullptr;
 };
 
-// Where a family changes the generic copy of a document; each hook works on the target row
-// still being edited, before it is posted.
+// A reference id of a row that the copy writes as the target's id of the document it names,
+// as the document's family describes it from the source row.
+struct ReferenciaFila {
+    int posicion = -1;  // of the reference id, in the source's order of columns
+    // The named document's id in the target: the first column of the first row; no text:
+    // nothing is looked up and the copied id stays (offline, a header's reference travels as
+    // the origin has it).
+    Sql busqueda;
+    // Where the look-up finds nothing: the copied id stays, or 0; `CeroSinId` also gives 0
+    // for a document found without an id.
+    enum class SiFalta { Copiada, Cero, CeroSinId } siFalta = SiFalta::Copiada;
+    // Not empty: the code of a document whose entry failed earlier in the run, which the row
+    // may not name (ErrorDependencia).
+    std::string fallido;
+};
+
+// Where a family changes the generic copy of a document: the references of its header and of
+// its first detail table, described from the source's rows so that both the step-by-step copy
+// and the one-statement copy write them.
 struct AjustesDocumento {
-    std::function<void(ConjuntoEditable& encabezado)> alInsertarEncabezado;  // after the new id
-    std::function<void(ConjuntoEditable& encabezado)> alReemplazarEncabezado;
-    std::function<void(ConjuntoEditable& fila, size_t tabla)> alInsertarDetalle;
+    // The header's reference, from the source header (the current row of qCopia); none when
+    // the header names no document. Written on insert, after the new id.
+    std::function<std::optional<ReferenciaFila>(ComponentesCopia& c)> referenciaEncabezado;
+    // On replace the header's reference is looked up again, or else copied.
+    bool buscarAlReemplazar = false;
     // Header positions that a replace leaves as the target has them.
     std::vector<int> conservarAlReemplazar;
-
-    bool vacios() const {
-        return !alInsertarEncabezado && !alReemplazarEncabezado && !alInsertarDetalle &&
-               conservarAlReemplazar.empty();
-    }
+    // The reference of a source row of the first detail table; none when it has no look-up.
+    std::function<std::optional<ReferenciaFila>(const FilaLectura& fila)> referenciaDetalle;
 };
 
 // Replays one journal entry of a document made of a header and details. Returns the

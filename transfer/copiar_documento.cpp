@@ -1,5 +1,6 @@
 // The generic copy of a document made of a header and detail tables.
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -103,6 +104,19 @@ struct FilasSinEncabezado {
     std::unordered_map<int64_t, int64_t> porId;
 };
 
+// Writes a reference of the row being edited as its family describes it: a document whose
+// entry failed in the run fails this one; the found id, or what stays where none is found.
+void Reescribir(const ReferenciaFila& r, ConjuntoEditable& fila, ConjuntoEditable& cidfact) {
+    if (!r.fallido.empty()) throw ErrorDependencia(r.fallido);
+    if (r.busqueda.texto.empty()) return;
+    Valor id;
+    const bool hay = Buscar(cidfact, r.busqueda, id);
+    if (hay && !(r.siFalta == ReferenciaFila::SiFalta::CeroSinId && id.comoTexto().empty()))
+        fila.asignar(r.posicion, id);
+    else if (r.siFalta != ReferenciaFila::SiFalta::Copiada)
+        fila.asignar(r.posicion, Valor(0));
+}
+
 // Removes the document's rows of every detail table, in catalog order.
 void BorrarDetalles(const Sentencias& s, SentenciaDestino& qcopiades, int64_t id) {
     for (const TablaDetalle& d : s.t.detalles) Ejecutar(qcopiades, s.borrarDetalles(d, id));
@@ -156,10 +170,13 @@ void AnularPorSentencia(const Sentencias& s, const LlaveDocumento& k, Componente
 }
 
 // The target's work of a create or modify (a look-up by the document's key, the new id, the
-// header inserted or replaced, the rows of every detail table) as one EXECUTE BLOCK, every
-// value a parameter declared with its column's type, bound beside the text. What the
-// step-by-step copy decides on its way it leaves to it: a key held by more than one header,
-// no new id, or rows already under the new id stop the block before its first write.
+// header inserted or replaced, the rows of every detail table, and the look-ups of the
+// references to other documents that its family describes) as one EXECUTE BLOCK, every value
+// a parameter declared with its column's type, bound beside the text. What the step-by-step
+// copy decides on its way it leaves to it: a key held by more than one header, no new id, or
+// rows already under the new id stop the block before its first write, and a document that
+// names one whose entry failed in the run does not go as a block (the step-by-step copy
+// fails it where it would write that reference).
 class BloqueDocumento {
   public:
     enum Accion { PasoAPaso = kBloquePasoAPaso, Creado = 1, Reemplazado = 2, Conservado = 3 };
@@ -177,9 +194,12 @@ class BloqueDocumento {
         numero_ = p_.agregar("VARCHAR(1024) CHARACTER SET NONE", Valor(k.numero), 0);
     }
 
-    // The header as the copy writes it; false when the block cannot take it.
+    // The header as the copy writes it, with its reference to another document if any (a
+    // replace looks it up again when `buscarAlReemplazar`) and the positions that a replace
+    // leaves as the target has them; false when the block cannot take it.
     bool encabezado(const FilaLectura& fuente, const std::vector<Campo>& destino,
-                    const std::string& columnaNuevoId) {
+                    const std::string& columnaNuevoId, const std::optional<ReferenciaFila>& ref,
+                    bool buscarAlReemplazar, const std::vector<int>& conservar) {
         if (destino.empty() || destino[0].declaracion().empty()) return false;
         declaracionId_ = destino[0].declaracion();
         columnaNuevoId_ = columnaNuevoId;
@@ -189,19 +209,34 @@ class BloqueDocumento {
             const std::string marca =
                 p_.columna(destino[p], ValorCopiado(destino[p], fuente.valor(int(p))));
             if (marca.empty()) return false;
+            std::string escrita = marca;  // what the insert writes
+            const bool esReferencia = ref && ref->posicion == int(p);
+            if (esReferencia) {
+                busquedaEncabezado_ = referencia(*ref, destino[p], marca);
+                if (busquedaEncabezado_.empty()) return false;
+                escrita = ":R" + std::to_string(referencias_);
+            }
             columnas += ", " + Identificador(destino[p].columna);
-            valores += ", " + marca;
+            valores += ", " + escrita;
+            if (std::find(conservar.begin(), conservar.end(), int(p)) != conservar.end()) continue;
+            const bool buscada = esReferencia && buscarAlReemplazar;
+            if (buscada) busquedaAlReemplazar_ = busquedaEncabezado_;
             asignaciones_ += std::string(asignaciones_.empty() ? "" : ", ") +
-                             Identificador(destino[p].columna) + " = " + marca;
+                             Identificador(destino[p].columna) + " = " +
+                             (buscada ? escrita : marca);
         }
+        if (ref && busquedaEncabezado_.empty()) return false;  // at no position of the target
         insercion_ = "INSERT INTO " + s_.t.tablaEncabezado + " (" + columnas + ") VALUES (" +
                      valores + ");\n";
         return true;
     }
 
     // The rows of a detail table as the copy writes them, the header's id first and the
-    // position set to 0 (invoices) at 0; false when the block cannot take them.
-    bool detalle(Consulta& filas, const std::vector<Campo>& destino, int posicionEnCero) {
+    // position set to 0 (invoices) at 0, each row's reference to another document as
+    // `referencia` describes it (none: the table has none); false when the block cannot take
+    // them.
+    bool detalle(Consulta& filas, const std::vector<Campo>& destino, int posicionEnCero,
+                 const std::function<std::optional<ReferenciaFila>(const FilaLectura&)>& ref) {
         if (destino.empty()) return false;
         std::string columnas = Identificador(destino[0].columna);
         for (size_t p = 1; p < destino.size(); ++p) {
@@ -209,15 +244,22 @@ class BloqueDocumento {
             columnas += ", " + Identificador(destino[p].columna);
         }
         for (filas.primero(); !filas.fin(); filas.siguiente()) {
-            std::string valores = ":ID";
+            const std::optional<ReferenciaFila> r = ref ? ref(filas) : std::nullopt;
+            std::string valores = ":ID", busqueda;
             for (size_t p = 1; p < destino.size(); ++p) {
                 const Valor v = int(p) == posicionEnCero ? Valor(int64_t(0)) : filas.valor(int(p));
-                const std::string marca = p_.columna(destino[p], ValorCopiado(destino[p], v));
+                std::string marca = p_.columna(destino[p], ValorCopiado(destino[p], v));
                 if (marca.empty()) return false;
+                if (r && r->posicion == int(p)) {
+                    busqueda = referencia(*r, destino[p], marca);
+                    if (busqueda.empty()) return false;
+                    marca = ":R" + std::to_string(referencias_);
+                }
                 valores += ", " + marca;
             }
-            detalles_ += "  INSERT INTO " + destino[0].tabla + " (" + columnas + ") VALUES (" +
-                         valores + ");\n";
+            if (r && busqueda.empty()) return false;
+            detalles_ += busqueda + "  INSERT INTO " + destino[0].tabla + " (" + columnas +
+                         ") VALUES (" + valores + ");\n";
             if (++contextos_ > kContextosPorBloque) return false;
         }
         return true;
@@ -228,11 +270,11 @@ class BloqueDocumento {
     // write.
     Sql sentencia() const {
         const std::string parar = kPararBloque;
-        std::string texto =
-            "EXECUTE BLOCK (" + p_.declaraciones().substr(2) + ")\nRETURNS (ID " + declaracionId_ +
-            ", ACCION SMALLINT)\nAS\n" +
-            "DECLARE VARIABLE N INTEGER = 0;\nDECLARE VARIABLE K CHAR(8) " +
-            "CHARACTER SET OCTETS;\nBEGIN\n  ACCION = " + std::to_string(PasoAPaso) + ";\n";
+        std::string texto = "EXECUTE BLOCK (" + p_.declaraciones().substr(2) + ")\nRETURNS (ID " +
+                            declaracionId_ + ", ACCION SMALLINT)\nAS\n" +
+                            "DECLARE VARIABLE N INTEGER = 0;\nDECLARE VARIABLE K CHAR(8) " +
+                            "CHARACTER SET OCTETS;\n" + variables_ +
+                            "BEGIN\n  ACCION = " + std::to_string(PasoAPaso) + ";\n";
         texto += "  FOR SELECT " + s_.t.columnaId + ", RDB$DB_KEY FROM " + s_.t.tablaEncabezado +
                  " WHERE " + (cuenta_.empty() ? "" : "CUBA_COD = " + cuenta_ + " AND ") +
                  s_.t.columnaPrefijo + " = " + prefijo_ + " AND " + s_.t.columnaNumero + " = " +
@@ -244,11 +286,13 @@ class BloqueDocumento {
         for (const TablaDetalle& d : s_.t.detalles)
             texto += "    IF (EXISTS (SELECT 1 FROM " + d.tabla + " WHERE " + d.columnaId +
                      " = :ID)) THEN " + parar;
-        texto += "    " + insercion_ + "    ACCION = " + std::to_string(Creado) + ";\n  END\n";
+        texto += busquedaEncabezado_ + "    " + insercion_ +
+                 "    ACCION = " + std::to_string(Creado) + ";\n  END\n";
         texto += "  ELSE\n  BEGIN\n";
         if (reemplazar_) {
             for (const TablaDetalle& d : s_.t.detalles)
                 texto += "    DELETE FROM " + d.tabla + " WHERE " + d.columnaId + " = :ID;\n";
+            texto += busquedaAlReemplazar_;
             if (!asignaciones_.empty())
                 texto += "    UPDATE " + s_.t.tablaEncabezado + " SET " + asignaciones_ +
                          " WHERE RDB$DB_KEY = :K;\n";
@@ -263,11 +307,36 @@ class BloqueDocumento {
     bool cabe() const { return p_.cabe() && contextos_ <= kContextosPorBloque; }
 
   private:
+    // The PSQL that gives a new variable Rn, of `columna`'s type, the reference's value as the
+    // step-by-step copy writes it (see Reescribir): the first row of its look-up, or where none
+    // is found the copied value (`copiada`, a mark) or 0. Empty when the block cannot take it:
+    // the reference names a failed document, whose message the step-by-step copy gives.
+    std::string referencia(const ReferenciaFila& r, const Campo& columna,
+                           const std::string& copiada) {
+        const std::string declaracion = columna.declaracion();
+        if (!r.fallido.empty() || declaracion.empty()) return {};
+        const std::string variable = "R" + std::to_string(++referencias_);
+        variables_ += "DECLARE VARIABLE " + variable + " " + declaracion + ";\n";
+        if (r.busqueda.texto.empty()) return "    " + variable + " = " + copiada + ";\n";
+        const bool cero = r.siFalta != ReferenciaFila::SiFalta::Copiada;
+        std::string texto = "    " + variable + " = " + (cero ? std::string("0") : copiada) + ";\n";
+        const std::string busqueda = p_.consulta(r.busqueda);
+        if (busqueda.empty()) return {};
+        ++contextos_;
+        texto += "    FOR " + busqueda + " INTO :" + variable + " DO LEAVE;\n";
+        if (r.siFalta == ReferenciaFila::SiFalta::CeroSinId)
+            texto += "    IF (" + variable + " IS NULL) THEN " + variable + " = 0;\n";
+        return texto;
+    }
+
     const Sentencias& s_;
     bool reemplazar_;
     ParametrosBloque p_;
     std::string cuenta_, prefijo_, numero_;
     std::string declaracionId_, columnaNuevoId_, insercion_, asignaciones_, detalles_;
+    // The variables of the references, and the header's look-up on insert and on replace.
+    std::string variables_, busquedaEncabezado_, busquedaAlReemplazar_;
+    int referencias_ = 0;
     int contextos_ = 8;  // the look-up, the new id's view, the header
 };
 
@@ -282,7 +351,8 @@ bool BloqueEscribio(const std::vector<Valor>& fila) {
 // statement left nothing): the step-by-step copy then gives today's message and question.
 // Another user's lock, a stop and a lost connection leave as they would from the apply.
 std::optional<bool> CopiarEnBloque(const Sentencias& s, const EntradaAuditoria& e,
-                                   const OpcionesCopia& opciones, ComponentesCopia& c) {
+                                   const OpcionesCopia& opciones, ComponentesCopia& c,
+                                   const AjustesDocumento& ajustes) {
     SesionDestino* sesion = c.cDestino.sesion();
     if (!sesion || (s.t.llave != Llave::Prefijo && s.t.llave != Llave::Banco) ||
         s.t.vistaNuevoId.empty())
@@ -292,13 +362,28 @@ std::optional<bool> CopiarEnBloque(const Sentencias& s, const EntradaAuditoria& 
     const auto encabezado =
         Emparejados(*sesion, c.qCopia, CamposDe(*sesion, c.cDestino, s.encabezadoDestino(k)));
     const std::vector<Campo>& vista = CamposDe(*sesion, c.cIdfact, s.nuevoId());
-    if (!encabezado || vista.empty() || !bloque.encabezado(c.qCopia, *encabezado, vista[0].nombre))
+    if (!encabezado || vista.empty()) return std::nullopt;
+    // The header's reference, which the block writes on insert, and on replace where its
+    // family looks it up again. An origin read that fails here is left to the step-by-step
+    // copy, which reads it only where it writes the reference.
+    std::optional<ReferenciaFila> referencia;
+    if (ajustes.referenciaEncabezado) {
+        try {
+            referencia = ajustes.referenciaEncabezado(c);
+        } catch (const ErrorLecturaOrigen&) {
+            return std::nullopt;
+        }
+    }
+    if (!bloque.encabezado(c.qCopia, *encabezado, vista[0].nombre, referencia,
+                           ajustes.buscarAlReemplazar, ajustes.conservarAlReemplazar))
         return std::nullopt;
-    for (const TablaDetalle& d : s.t.detalles) {
+    for (size_t n = 0; n < s.t.detalles.size(); ++n) {
+        const TablaDetalle& d = s.t.detalles[n];
         const std::vector<Campo>& destino = CamposDe(*sesion, c.cDestino, s.detallesDestino(d, 0));
         Abrir(c.qCopiadet, s.detallesOrigen(d, e.idDocumento), c.anticipada);
         const auto pares = Emparejados(*sesion, c.qCopiadet, destino);
-        const bool tomadas = pares && bloque.detalle(c.qCopiadet, *pares, s.t.posicionEnCero);
+        const bool tomadas = pares && bloque.detalle(c.qCopiadet, *pares, s.t.posicionEnCero,
+                                                     n == 0 ? ajustes.referenciaDetalle : nullptr);
         c.qCopiadet.cerrar();
         if (!tomadas) return std::nullopt;
     }
@@ -391,8 +476,8 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
         return false;
     }
 
-    if (opciones.porBloque && ajustes.vacios()) {
-        if (const std::optional<bool> enBloque = CopiarEnBloque(s, e, opciones, c)) {
+    if (opciones.porBloque) {
+        if (const std::optional<bool> enBloque = CopiarEnBloque(s, e, opciones, c, ajustes)) {
             c.qCopia.cerrar();
             return *enBloque;
         }
@@ -410,7 +495,8 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
                 destino.asignar(0, Valor(nuevo.comoEntero()));
             }
         }
-        if (ajustes.alInsertarEncabezado) ajustes.alInsertarEncabezado(destino);
+        if (ajustes.referenciaEncabezado)
+            if (const auto r = ajustes.referenciaEncabezado(c)) Reescribir(*r, destino, c.cIdfact);
         destino.publicar();
         fallo = destino.aplicar() != 0;
         if (!fallo) {
@@ -434,7 +520,8 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
         CopiarCampos(c.qCopia, destino, 1);
         for (size_t n = 0; n < conservados.size(); ++n)
             destino.asignar(ajustes.conservarAlReemplazar[n], conservados[n]);
-        if (ajustes.alReemplazarEncabezado) ajustes.alReemplazarEncabezado(destino);
+        if (ajustes.referenciaEncabezado && ajustes.buscarAlReemplazar)
+            if (const auto r = ajustes.referenciaEncabezado(c)) Reescribir(*r, destino, c.cIdfact);
         destino.publicar();
         fallo = destino.aplicar() != 0;
         encabezadoEscrito = !fallo;
@@ -454,7 +541,9 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
                 CopiarCampos(c.qCopiadet, destino, 0);
                 destino.asignar(0, Valor(idEncabezado));
                 if (tipo.posicionEnCero >= 0) destino.asignar(tipo.posicionEnCero, Valor(0));
-                if (ajustes.alInsertarDetalle) ajustes.alInsertarDetalle(destino, n);
+                if (n == 0 && ajustes.referenciaDetalle)
+                    if (const auto r = ajustes.referenciaDetalle(c.qCopiadet))
+                        Reescribir(*r, destino, c.cIdfact);
                 destino.publicar();
                 fallo = destino.aplicar() != 0;
             }

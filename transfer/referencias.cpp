@@ -1,7 +1,9 @@
 // Documents that point at other documents by id. Ids are local to each database, so before
 // such a row is posted the referenced document is named by its prefix and number, looked up
 // in the target, and the target's id replaces the copied one. The copy itself is the
-// generic one; the rewriting goes in through its hooks.
+// generic one; the family describes each reference, and the copy writes it.
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "basedatos/sql.h"
@@ -94,75 +96,65 @@ struct Sentencias {
 // A reference to a document whose entry failed earlier in the run fails the entry, found in
 // the target or not: what stands there, if anything, is not the document that the origin
 // names, and a reference written now would stay wrong once the document goes again.
-void ExigirEnviado(const DocumentosFallidos* fallidos, int referido, const std::string& prefijo,
-                   const std::string& numero) {
+std::string Fallido(const DocumentosFallidos* fallidos, int referido, const std::string& prefijo,
+                    const std::string& numero) {
     const std::string codigo = prefijo + numero;
-    if (fallidos && fallidos->contiene(referido, codigo)) throw ErrorDependencia(codigo);
+    return fallidos && fallidos->contiene(referido, codigo) ? codigo : std::string();
 }
 
 // Offline the header's reference travels as the origin has it (the receiver rewrites it); only
 // a document that failed in the run is looked for.
-void PorCodigo(const ReferenciaEncabezado& r, ConjuntoEditable& fila, ConjuntoEditable& cidfact,
-               const OpcionesCopia& o) {
-    if (fila.valor(r.posicion).comoEntero() == 0) return;
-    const CodigoDocumento cod = PartirCodigo(fila.valor(r.posicionCodigo).comoTexto());
-    ExigirEnviado(o.fallidos, r.referido, cod.prefijo, cod.numero);
-    if (!o.enLinea) return;
-    Valor id;
-    if (Buscar(cidfact, Sentencias::porCodigo(r.referido, cod), id))
-        fila.asignar(r.posicion, id);
-    else if (r.ceroSiFalta)
-        fila.asignar(r.posicion, Valor(0));
+std::optional<ReferenciaFila> PorCodigo(const ReferenciaEncabezado& r, const FilaLectura& fuente,
+                                        const OpcionesCopia& o) {
+    if (fuente.valor(r.posicion).comoEntero() == 0) return std::nullopt;
+    const CodigoDocumento cod = PartirCodigo(fuente.valor(r.posicionCodigo).comoTexto());
+    ReferenciaFila ref;
+    ref.posicion = r.posicion;
+    ref.fallido = Fallido(o.fallidos, r.referido, cod.prefijo, cod.numero);
+    if (o.enLinea) ref.busqueda = Sentencias::porCodigo(r.referido, cod);
+    ref.siFalta = r.ceroSiFalta ? ReferenciaFila::SiFalta::Cero : ReferenciaFila::SiFalta::Copiada;
+    return ref;
 }
 
 // The source header is the current row of qCopia; the origin key is read through
 // qCopiadet, which the generic copy uses only later, for the details.
-void PorOrigen(const ReferenciaEncabezado& r, ConjuntoEditable& fila, ComponentesCopia& c,
-               const OpcionesCopia& o) {
+std::optional<ReferenciaFila> PorOrigen(const ReferenciaEncabezado& r, ComponentesCopia& c,
+                                        const OpcionesCopia& o) {
     const Valor& idOrigen = c.qCopia.valor(r.posicion);
-    if (idOrigen.esNulo()) return;  // points at nothing: nothing to look up
-    if (!o.enLinea && !(o.fallidos && o.fallidos->hayDelTipo(r.referido))) return;
+    if (idOrigen.esNulo()) return std::nullopt;  // points at nothing: nothing to look up
+    if (!o.enLinea && !(o.fallidos && o.fallidos->hayDelTipo(r.referido))) return std::nullopt;
     Consulta& q = c.qCopiadet;
     Abrir(q, Sentencias::llaveEnOrigen(r.referido, idOrigen.comoTexto()));
     const bool hay = !q.vacia();
     const std::string prefijo = hay ? q.valor(0).comoTexto() : std::string();
     const std::string numero = hay ? q.valor(1).comoTexto() : std::string();
     q.cerrar();
-    if (!hay) return;
-    ExigirEnviado(o.fallidos, r.referido, prefijo, numero);
-    if (!o.enLinea) return;
-    Valor id;
-    if (Buscar(c.cIdfact, Sentencias::porPrefijoNumero(r.referido, prefijo, numero), id))
-        fila.asignar(r.posicion, id);
-    else if (r.ceroSiFalta)
-        fila.asignar(r.posicion, Valor(0));
+    if (!hay) return std::nullopt;
+    ReferenciaFila ref;
+    ref.posicion = r.posicion;
+    ref.fallido = Fallido(o.fallidos, r.referido, prefijo, numero);
+    if (o.enLinea) ref.busqueda = Sentencias::porPrefijoNumero(r.referido, prefijo, numero);
+    ref.siFalta = r.ceroSiFalta ? ReferenciaFila::SiFalta::Cero : ReferenciaFila::SiFalta::Copiada;
+    return ref;
 }
 
-void Encabezado(const ReferenciaEncabezado& r, ConjuntoEditable& fila, ComponentesCopia& c,
-                const OpcionesCopia& o) {
-    if (r.posicionCodigo >= 0)
-        PorCodigo(r, fila, c.cIdfact, o);
-    else
-        PorOrigen(r, fila, c, o);
-}
-
-void Detalle(const ReferenciaDetalle& r, bool ceroSiFalta, ConjuntoEditable& fila,
-             ConjuntoEditable& cidfact, const DocumentosFallidos* fallidos) {
+// In both modes: offline the look-up finds what the transfer file holds.
+std::optional<ReferenciaFila> Detalle(const ReferenciaDetalle& r, bool ceroSiFalta,
+                                      const FilaLectura& fila, const DocumentosFallidos* fallidos) {
     const int referido = int(fila.valor(kPosTipo).comoEntero());
     bool listado = false;
     for (int t : r.referidos) listado = listado || t == referido;
     // A type without a look-up of its own keeps the copied reference.
-    if (!listado) return;
+    if (!listado) return std::nullopt;
     const std::string prefijo = fila.valor(kPosPrefijo).comoTexto();
     const std::string numero = fila.valor(kPosNumero).comoTexto();
-    ExigirEnviado(fallidos, referido, prefijo, numero);
-    Valor id;
-    const bool hay = Buscar(cidfact, Sentencias::porPrefijoNumero(referido, prefijo, numero), id);
-    if (!ceroSiFalta) {
-        if (hay) fila.asignar(kPosId, id);
-    } else {
-        fila.asignar(kPosId, hay && !id.comoTexto().empty() ? id : Valor(0));
-    }
+    ReferenciaFila ref;
+    ref.posicion = kPosId;
+    ref.fallido = Fallido(fallidos, referido, prefijo, numero);
+    ref.busqueda = Sentencias::porPrefijoNumero(referido, prefijo, numero);
+    ref.siFalta =
+        ceroSiFalta ? ReferenciaFila::SiFalta::CeroSinId : ReferenciaFila::SiFalta::Copiada;
+    return ref;
 }
 
 }  // namespace
@@ -193,23 +185,18 @@ bool CopiarConReferencias(const DescriptorTipoDoc& tipo, const EntradaAuditoria&
     if (enc.posicion >= 0) {
         // Offline the reference travels as the origin has it, and the receiver rewrites it;
         // it is only checked against the run's failed documents.
-        ajustes.alInsertarEncabezado = [&](ConjuntoEditable& fila) {
-            Encabezado(enc, fila, c, opciones);
+        ajustes.referenciaEncabezado = [&](ComponentesCopia& cc) {
+            return enc.posicionCodigo >= 0 ? PorCodigo(enc, cc.qCopia, opciones)
+                                           : PorOrigen(enc, cc, opciones);
         };
-        if (enc.reemplazoReescribe)
-            ajustes.alReemplazarEncabezado = [&](ConjuntoEditable& fila) {
-                Encabezado(enc, fila, c, opciones);
-            };
+        ajustes.buscarAlReemplazar = enc.reemplazoReescribe;
         if (enc.reemplazoConserva) ajustes.conservarAlReemplazar.push_back(enc.posicion);
     }
     if (!regla->detalle.referidos.empty()) {
-        // In both modes: offline the look-up finds what the transfer file holds.
-        ajustes.alInsertarDetalle = [&](ConjuntoEditable& fila, size_t tabla) {
-            // The receiver keeps a cash receipt's copied reference where nothing is found.
-            const bool ceroSiFalta =
-                regla->detalle.ceroSiFalta && opciones.reciboSinReferenciaEnCero;
-            if (tabla == 0)
-                Detalle(regla->detalle, ceroSiFalta, fila, c.cIdfact, opciones.fallidos);
+        // The receiver keeps a cash receipt's copied reference where nothing is found.
+        const bool ceroSiFalta = regla->detalle.ceroSiFalta && opciones.reciboSinReferenciaEnCero;
+        ajustes.referenciaDetalle = [&, ceroSiFalta](const FilaLectura& fila) {
+            return Detalle(regla->detalle, ceroSiFalta, fila, opciones.fallidos);
         };
     }
     return CopiarDocumento(tipo, e, opciones, c, ajustes);
