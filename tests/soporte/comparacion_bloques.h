@@ -1,0 +1,50 @@
+// The same journal run twice, with each entry's destination work as one statement where its
+// family can and statement by statement, and what each run left, to compare the two.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/soporte/dialogos_grabados.h"
+#include "tests/soporte/volcado.h"
+#include "transfer/conteo.h"
+#include "transfer/informe.h"
+
+namespace velmora {
+
+// A report line as a failed comparison shows it: "1 111 3 M reemplazado".
+void PrintTo(const EntradaInforme& entrada, std::ostream* salida);
+
+}  // namespace velmora
+
+namespace velmora::prueba {
+
+// What a run left, and how its entries went to the destination.
+struct CorridaComparada {
+    ConteoRecorrido conteo;
+    std::string fin;  // what ended the run before its end; empty when it went to its end
+    Contenido destino;
+    std::vector<std::string> marcas;
+    std::string traza, errores;
+    std::vector<Llamada> llamadas;  // the run's folder written "ERRORES.TXT"
+    InformeCorrida informe;         // what each entry came to
+    int bloques = 0;                // EXECUTE BLOCK statements run on the destination
+    int escrituras = 0;             // INSERT, UPDATE and DELETE statements run on it
+};
+
+// The online send of the origin's journal to a destination that holds `destino`.
+CorridaComparada EnviarComparable(const std::vector<std::string>& origen,
+                                  const std::vector<std::string>& destino, bool porBloques,
+                                  bool reemplazar = true);
+
+// The reception of the same journal, through the transfer file that an offline send prepares,
+// into a destination that holds `destino`.
+CorridaComparada RecibirComparable(const std::vector<std::string>& origen,
+                                   const std::vector<std::string>& destino, bool porBloques,
+                                   bool reemplazar = true);
+
+// Both runs left the same destination, counts, marks, logs, dialogs and report.
+void EsperarIguales(const CorridaComparada& porBloques, const CorridaComparada& paso);
+
+}  // namespace velmora::prueba
