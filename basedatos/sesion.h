@@ -156,8 +156,8 @@ class Conexion {
     // and bound to these values (Sentencia::ligar), which must be as many as its parameters.
     Sentencia& prepararLigada(Firebird::ITransaction* transaccion, const Sql& sentencia);
 
-    // Sees every statement that the session's queries and result sets run, its text and its
-    // values as the caller gave them (a trace for diagnosis and for the tests).
+    // Sees every statement that the session's queries and result sets run or describe, its
+    // text and its values as the caller gave them (a trace for diagnosis and for the tests).
     std::function<void(const Sql& sentencia)> monitor;
     Firebird::ITransaction* iniciarTransaccion(const unsigned char* tpb, unsigned largo);
     size_t sentenciasPreparadas() const { return recientes_.size(); }

@@ -252,7 +252,7 @@ TEST_P(CorridaAnticipada, LasFacturasSeLeenPorGrupoNoPorEntrada) {
         if (v.find(" from facturas") == std::string::npos) continue;
         if (v.find(" = ?") != std::string::npos) ++porDocumento;
         if (v.find(" in (") != std::string::npos) ++porGrupo;
-        if (v.starts_with("select first 0 ")) ++campos;
+        if (v == "select * from facturas" || v == "select * from facturas_detalle") ++campos;
     }
     EXPECT_EQ(porDocumento, 0);
     EXPECT_EQ(porGrupo, 4) << "two tables, two groups";
@@ -293,7 +293,7 @@ TEST_P(CorridaAnticipada, UnaLecturaDeGrupoQueFallaDejaCadaEntradaLeerSola) {
     auto visto = [&](const Sql& s) {
         return std::find(vistas.begin(), vistas.end(), s) != vistas.end();
     };
-    EXPECT_TRUE(visto(Sql("select first 0 * from facturas_detalle"))) << "the group read, tried";
+    EXPECT_TRUE(visto(Sql("select * from facturas_detalle"))) << "the group read, tried";
     EXPECT_TRUE(visto(LecturaPorId("FACTURAS_DETALLE", "FACT_ID", "1")));
     EXPECT_TRUE(visto(LecturaPorId("FACTURAS_DETALLE", "FACT_ID", "2")));
     EXPECT_FALSE(visto(LecturaPorId("CONSIGNA", "CONS_ID", "20"))) << "read ahead";
