@@ -93,6 +93,51 @@ std::string ParametrosBloque::consulta(const Sql& seleccion) {
     return n == seleccion.valores.size() ? texto : std::string();
 }
 
+namespace {
+
+AccionBloque AccionDe(const std::vector<Valor>& fila) {
+    return fila.empty() || fila.back().esNulo() ? kBloquePasoAPaso
+                                                : AccionBloque(fila.back().comoEntero());
+}
+
+}  // namespace
+
+bool BloqueEscribio(const std::vector<Valor>& fila) {
+    const AccionBloque accion = AccionDe(fila);
+    return accion == kBloqueCreado || accion == kBloqueReemplazado || accion == kBloqueBorrado;
+}
+
+bool AnotarBloque(const std::optional<std::vector<Valor>>& fila, HechoEntrada* hecho) {
+    if (!fila) return false;
+    const AccionBloque accion = AccionDe(*fila);
+    if (accion == kBloquePasoAPaso) return false;
+    if (!hecho) return true;
+    // A block that writes a document hands back its id before the action.
+    if ((accion == kBloqueCreado || accion == kBloqueReemplazado) && fila->size() > 1 &&
+        !fila->front().esNulo())
+        hecho->idDestino = fila->front().comoEntero();
+    switch (accion) {
+        case kBloqueCreado:
+            // An entry of master data may take two blocks: rows inserted after rows updated
+            // still make a replace.
+            if (hecho->accion != AccionEntrada::Reemplazado) hecho->accion = AccionEntrada::Creado;
+            break;
+        case kBloqueReemplazado:
+            hecho->accion = AccionEntrada::Reemplazado;
+            break;
+        case kBloqueConservado:
+            hecho->omitida = true;
+            hecho->accion = AccionEntrada::Conservado;
+            break;
+        case kBloqueBorrado:
+            hecho->accion = AccionEntrada::Borrado;
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
 std::optional<std::vector<Valor>> EjecutarBloque(SesionDestino& sesion, const Sql& bloque,
                                                  bool (*escribio)(const std::vector<Valor>&)) {
     try {

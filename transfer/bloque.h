@@ -11,6 +11,7 @@
 
 #include "basedatos/sesion.h"
 #include "basedatos/sql.h"
+#include "transfer/copia.h"
 
 namespace velmora {
 
@@ -60,11 +61,31 @@ class ParametrosBloque {
     size_t largo_ = 0;
 };
 
-// A statement of the block's output row `ACCION`: what the block hands back as its action
-// when it stops before its first write to leave the decision to the step-by-step copy.
-constexpr int kBloquePasoAPaso = 0;
-// The PSQL that ends the block there, with its one row.
+// What a block did, as the ACCION of its one row says (its last column; a block that writes a
+// document hands back the document's id before it).
+enum AccionBloque {
+    // It stopped before its first write: the step-by-step copy decides.
+    kBloquePasoAPaso = 0,
+    kBloqueCreado = 1,
+    kBloqueReemplazado = 2,
+    kBloqueConservado = 3,  // an existing document kept ("Omitir")
+    kBloqueBorrado = 4,
+    kBloqueAusente = 5,  // nothing of the key to delete
+};
+// The PSQL that ends the block where it stopped, with its one row.
 inline constexpr const char* kPararBloque = "BEGIN SUSPEND; EXIT; END\n";
+// The PSQL of an action code.
+inline std::string Accion(AccionBloque accion) {
+    return std::to_string(int(accion));
+}
+
+// The block wrote: what it did cannot be undone alone once it stands.
+bool BloqueEscribio(const std::vector<Valor>& fila);
+
+// What the block did, told to the entry as the step-by-step copy tells it (`hecho`, none
+// outside a run); false when the step-by-step copy is to do the entry's work: the server
+// refused the block (nothing of it stands) or it stopped before writing.
+bool AnotarBloque(const std::optional<std::vector<Valor>>& fila, HechoEntrada* hecho);
 
 // Runs the block in the entry's group; its one row. Nothing when the server refused it: the
 // statement left nothing, and the step-by-step copy gives today's message. Another user's

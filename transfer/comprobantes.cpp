@@ -87,15 +87,6 @@ bool BorrarPorLlave(const Sentencias& s, const char* verbo, const LlaveComproban
 // undoes an inner block's work when its handler takes an error.
 class BloqueComprobante {
   public:
-    enum Accion {
-        PasoAPaso = kBloquePasoAPaso,
-        Creado = 1,
-        Reemplazado = 2,
-        Conservado = 3,
-        Borrado = 4,
-        Ausente = 5
-    };
-
     BloqueComprobante(const Sentencias& s, const LlaveComprobante& k) : s_(s) {
         tipo_ = p_.agregar(kTextoBloque, Valor(k.tipo), 0);
         prefijo_ = p_.agregar(kTextoBloque, Valor(k.prefijo), 0);
@@ -161,21 +152,21 @@ class BloqueComprobante {
                      "  WHEN GDSCODE arith_except DO\n    " + parar + "  END\n";
         } else {
             texto += "  IF (EXISTS (SELECT 1 FROM " + s_.t.tablaEncabezado + " WHERE " + llave() +
-                     ")) THEN\n  BEGIN\n    ACCION = " + std::to_string(Conservado) + ";\n    " +
+                     ")) THEN\n  BEGIN\n    ACCION = " + Accion(kBloqueConservado) + ";\n    " +
                      parar + "  END\n  ID = NULL;\n  FOR SELECT " + Identificador(columnaNuevoId_) +
                      " FROM " + s_.t.vistaNuevoId + " INTO :ID DO LEAVE;\n  IF (ID IS NULL) THEN " +
                      parar + "  IF (EXISTS (SELECT 1 FROM " + s_.detalle() + " WHERE " +
                      s_.t.columnaId + " = :ID)) THEN " + parar;
         }
-        texto += insercion_ + "  ACCION = IIF(N > 0, " + std::to_string(Reemplazado) + ", " +
-                 std::to_string(Creado) + ");\n" + detalles_ + "  SUSPEND;\nEND";
+        texto += insercion_ + "  ACCION = IIF(N > 0, " + Accion(kBloqueReemplazado) + ", " +
+                 Accion(kBloqueCreado) + ");\n" + detalles_ + "  SUSPEND;\nEND";
         return {std::move(texto), p_.valores()};
     }
 
     // The delete: every voucher of the key, each one's lines before the headers.
     Sql borrar() const {
-        return {inicio("") + borrado("") + "  ACCION = IIF(N > 0, " + std::to_string(Borrado) +
-                    ", " + std::to_string(Ausente) + ");\n  SUSPEND;\nEND",
+        return {inicio("") + borrado("") + "  ACCION = IIF(N > 0, " + Accion(kBloqueBorrado) +
+                    ", " + Accion(kBloqueAusente) + ");\n  SUSPEND;\nEND",
                 p_.valores()};
     }
 
@@ -191,7 +182,7 @@ class BloqueComprobante {
     std::string inicio(const std::string& id) const {
         return "EXECUTE BLOCK (" + p_.declaraciones().substr(2) + ")\nRETURNS (" + id +
                "ACCION SMALLINT)\nAS\nDECLARE VARIABLE N INTEGER = 0;\n" +
-               "DECLARE VARIABLE V BIGINT;\nBEGIN\n  ACCION = " + std::to_string(PasoAPaso) + ";\n";
+               "DECLARE VARIABLE V BIGINT;\nBEGIN\n  ACCION = " + Accion(kBloquePasoAPaso) + ";\n";
     }
     // Every voucher of the key goes, counted in N.
     std::string borrado(const std::string& sangria) const {
@@ -210,12 +201,6 @@ class BloqueComprobante {
     int contextos_ = 8;  // the look-ups, the deletions, the new id's view, the header
 };
 
-bool BloqueEscribio(const std::vector<Valor>& fila) {
-    const int64_t accion = fila.empty() ? 0 : fila.back().comoEntero();
-    return accion == BloqueComprobante::Creado || accion == BloqueComprobante::Reemplazado ||
-           accion == BloqueComprobante::Borrado;
-}
-
 // The delete of the key's vouchers as one statement; nothing when the server refused it (the
 // step-by-step copy then gives today's message).
 std::optional<bool> BorrarEnBloque(const Sentencias& s, const LlaveComprobante& k,
@@ -223,18 +208,9 @@ std::optional<bool> BorrarEnBloque(const Sentencias& s, const LlaveComprobante& 
     SesionDestino* sesion = c.cDestino.sesion();
     if (!sesion) return std::nullopt;
     const BloqueComprobante bloque(s, k);
-    const std::optional<std::vector<Valor>> hecha =
-        EjecutarBloque(*sesion, bloque.borrar(), BloqueEscribio);
-    if (!hecha || hecha->empty()) return std::nullopt;
-    switch (hecha->back().comoEntero()) {
-        case BloqueComprobante::Borrado:
-            if (opciones.hecho) opciones.hecho->accion = AccionEntrada::Borrado;
-            return false;
-        case BloqueComprobante::Ausente:
-            return false;
-        default:
-            return std::nullopt;
-    }
+    if (!AnotarBloque(EjecutarBloque(*sesion, bloque.borrar(), BloqueEscribio), opciones.hecho))
+        return std::nullopt;
+    return false;
 }
 
 // The create or modify of the voucher whose header `c.qCopia` holds, as one statement.
@@ -258,29 +234,10 @@ std::optional<bool> CopiarEnBloque(const Sentencias& s, const LlaveComprobante& 
     c.qCopiadet.cerrar();
     if (!tomadas || !bloque.cabe()) return std::nullopt;
 
-    const std::optional<std::vector<Valor>> hecha =
-        EjecutarBloque(*sesion, bloque.copia(opciones.reemplazar), BloqueEscribio);
-    if (!hecha || hecha->size() < 2) return std::nullopt;
-    const std::vector<Valor>& fila = *hecha;
-    switch (fila[1].comoEntero()) {
-        case BloqueComprobante::Creado:
-        case BloqueComprobante::Reemplazado:
-            if (opciones.hecho) {
-                opciones.hecho->idDestino = fila[0].comoEntero();
-                opciones.hecho->accion = fila[1].comoEntero() == BloqueComprobante::Creado
-                                             ? AccionEntrada::Creado
-                                             : AccionEntrada::Reemplazado;
-            }
-            return false;
-        case BloqueComprobante::Conservado:
-            if (opciones.hecho) {
-                opciones.hecho->omitida = true;
-                opciones.hecho->accion = AccionEntrada::Conservado;
-            }
-            return false;
-        default:
-            return std::nullopt;
-    }
+    if (!AnotarBloque(EjecutarBloque(*sesion, bloque.copia(opciones.reemplazar), BloqueEscribio),
+                      opciones.hecho))
+        return std::nullopt;
+    return false;
 }
 
 }  // namespace

@@ -179,8 +179,6 @@ void AnularPorSentencia(const Sentencias& s, const LlaveDocumento& k, Componente
 // fails it where it would write that reference).
 class BloqueDocumento {
   public:
-    enum Accion { PasoAPaso = kBloquePasoAPaso, Creado = 1, Reemplazado = 2, Conservado = 3 };
-
     // The key first, as the look-up step by step compares it: a bank document's account in
     // the type of its plain value (see ValorLlano), prefix and number as texts.
     BloqueDocumento(const Sentencias& s, const LlaveDocumento& k, bool reemplazar)
@@ -274,7 +272,7 @@ class BloqueDocumento {
                             declaracionId_ + ", ACCION SMALLINT)\nAS\n" +
                             "DECLARE VARIABLE N INTEGER = 0;\nDECLARE VARIABLE K CHAR(8) " +
                             "CHARACTER SET OCTETS;\n" + variables_ +
-                            "BEGIN\n  ACCION = " + std::to_string(PasoAPaso) + ";\n";
+                            "BEGIN\n  ACCION = " + Accion(kBloquePasoAPaso) + ";\n";
         texto += "  FOR SELECT " + s_.t.columnaId + ", RDB$DB_KEY FROM " + s_.t.tablaEncabezado +
                  " WHERE " + (cuenta_.empty() ? "" : "CUBA_COD = " + cuenta_ + " AND ") +
                  s_.t.columnaPrefijo + " = " + prefijo_ + " AND " + s_.t.columnaNumero + " = " +
@@ -287,7 +285,7 @@ class BloqueDocumento {
             texto += "    IF (EXISTS (SELECT 1 FROM " + d.tabla + " WHERE " + d.columnaId +
                      " = :ID)) THEN " + parar;
         texto += busquedaEncabezado_ + "    " + insercion_ +
-                 "    ACCION = " + std::to_string(Creado) + ";\n  END\n";
+                 "    ACCION = " + Accion(kBloqueCreado) + ";\n  END\n";
         texto += "  ELSE\n  BEGIN\n";
         if (reemplazar_) {
             for (const TablaDetalle& d : s_.t.detalles)
@@ -296,9 +294,9 @@ class BloqueDocumento {
             if (!asignaciones_.empty())
                 texto += "    UPDATE " + s_.t.tablaEncabezado + " SET " + asignaciones_ +
                          " WHERE RDB$DB_KEY = :K;\n";
-            texto += "    ACCION = " + std::to_string(Reemplazado) + ";\n  END\n";
+            texto += "    ACCION = " + Accion(kBloqueReemplazado) + ";\n  END\n";
         } else {
-            texto += "    ACCION = " + std::to_string(Conservado) + ";\n    " + parar + "  END\n";
+            texto += "    ACCION = " + Accion(kBloqueConservado) + ";\n    " + parar + "  END\n";
         }
         texto += detalles_ + "  SUSPEND;\nEND";
         return {std::move(texto), p_.valores()};
@@ -339,11 +337,6 @@ class BloqueDocumento {
     int referencias_ = 0;
     int contextos_ = 8;  // the look-up, the new id's view, the header
 };
-
-bool BloqueEscribio(const std::vector<Valor>& fila) {
-    const int64_t accion = fila.size() > 1 ? fila[1].comoEntero() : 0;
-    return accion == BloqueDocumento::Creado || accion == BloqueDocumento::Reemplazado;
-}
 
 // The create or modify of the document whose header `fuente` holds, as one statement.
 // Nothing (the step-by-step copy goes on) when the document does not fit one, or the block
@@ -389,29 +382,9 @@ std::optional<bool> CopiarEnBloque(const Sentencias& s, const EntradaAuditoria& 
     }
     if (!bloque.cabe()) return std::nullopt;
 
-    const std::optional<std::vector<Valor>> hecha =
-        EjecutarBloque(*sesion, bloque.sentencia(), BloqueEscribio);
-    if (!hecha) return std::nullopt;
-    const std::vector<Valor>& fila = *hecha;
-    switch (fila.size() > 1 ? fila[1].comoEntero() : 0) {
-        case BloqueDocumento::Creado:
-        case BloqueDocumento::Reemplazado:
-            if (opciones.hecho) {
-                opciones.hecho->idDestino = fila[0].comoEntero();
-                opciones.hecho->accion = fila[1].comoEntero() == BloqueDocumento::Creado
-                                             ? AccionEntrada::Creado
-                                             : AccionEntrada::Reemplazado;
-            }
-            return false;
-        case BloqueDocumento::Conservado:
-            if (opciones.hecho) {
-                opciones.hecho->omitida = true;
-                opciones.hecho->accion = AccionEntrada::Conservado;
-            }
-            return false;
-        default:
-            return std::nullopt;
-    }
+    if (!AnotarBloque(EjecutarBloque(*sesion, bloque.sentencia(), BloqueEscribio), opciones.hecho))
+        return std::nullopt;
+    return false;
 }
 
 }  // namespace

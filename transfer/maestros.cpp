@@ -137,8 +137,6 @@ bool Actualizar(const FilaLectura& fuente, ConjuntoEditable& destino, const Sql&
 // and the step-by-step copy then tries every row for today's messages.
 class BloqueMaestro {
   public:
-    enum Accion { PasoAPaso = kBloquePasoAPaso, Creado = 1, Reemplazado = 2, Borrado = 3 };
-
     explicit BloqueMaestro(const Sentencias& s) : s_(s) {}
 
     // The article's rows of the key go first; no lookup after it finds more than one row.
@@ -147,7 +145,7 @@ class BloqueMaestro {
         const std::string clave = marcaClave({});
         if (clave.empty()) return false;
         borrado_ = "  DELETE FROM " + s_.filas().tablaBorrado + " WHERE " +
-                   s_.condicion(clave, {}) + ";\n  ACCION = " + std::to_string(Borrado) + ";\n";
+                   s_.condicion(clave, {}) + ";\n  ACCION = " + Accion(kBloqueBorrado) + ";\n";
         ++contextos_;
         return true;
     }
@@ -186,9 +184,9 @@ class BloqueMaestro {
         escrituras_ += "  K = NULL;\n  SELECT RDB$DB_KEY FROM " + tabla + " WHERE " + donde +
                        " INTO :K;\n  IF (K IS NULL) THEN\n  BEGIN\n    INSERT INTO " + tabla +
                        " (" + columnas + ") VALUES (" + valores + ");\n    IF (ACCION <> " +
-                       std::to_string(Reemplazado) + ") THEN ACCION = " + std::to_string(Creado) +
+                       Accion(kBloqueReemplazado) + ") THEN ACCION = " + Accion(kBloqueCreado) +
                        ";\n  END\n  ELSE\n  BEGIN\n    UPDATE " + tabla + " SET " + asignaciones +
-                       " WHERE RDB$DB_KEY = :K;\n    ACCION = " + std::to_string(Reemplazado) +
+                       " WHERE RDB$DB_KEY = :K;\n    ACCION = " + Accion(kBloqueReemplazado) +
                        ";\n  END\n";
         contextos_ += 4;
         return true;
@@ -203,7 +201,7 @@ class BloqueMaestro {
         std::string texto = "EXECUTE BLOCK (" + p_.declaraciones().substr(2) +
                             ")\nRETURNS (ACCION SMALLINT)\nAS\nDECLARE VARIABLE N INTEGER;\n"
                             "DECLARE VARIABLE K CHAR(8) CHARACTER SET OCTETS;\nBEGIN\n  ACCION = " +
-                            std::to_string(PasoAPaso) + ";\n";
+                            Accion(kBloquePasoAPaso) + ";\n";
         texto += borrado_.empty() ? comprobaciones_ : borrado_;
         texto += escrituras_ + "  SUSPEND;\nEND";
         return {std::move(texto), p_.valores()};
@@ -242,32 +240,12 @@ class BloqueMaestro {
     int contextos_ = 0;
 };
 
-bool BloqueEscribio(const std::vector<Valor>& fila) {
-    return !fila.empty() && fila[0].comoEntero() != BloqueMaestro::PasoAPaso;
-}
-
 // Runs the block and tells the entry's action as the step-by-step copy would; false when the
 // step-by-step copy is to do the entry's work: the block stopped before writing, or the server
 // refused it (nothing of it stands).
 bool Ejecutar(const BloqueMaestro& bloque, SesionDestino& sesion, HechoEntrada* hecho) {
     if (!bloque.cabe()) return false;
-    const std::optional<std::vector<Valor>> fila =
-        EjecutarBloque(sesion, bloque.sentencia(), BloqueEscribio);
-    if (!fila || !BloqueEscribio(*fila)) return false;
-    if (hecho) {
-        switch ((*fila)[0].comoEntero()) {
-            case BloqueMaestro::Creado:
-                if (hecho->accion != AccionEntrada::Reemplazado)
-                    hecho->accion = AccionEntrada::Creado;
-                break;
-            case BloqueMaestro::Reemplazado:
-                hecho->accion = AccionEntrada::Reemplazado;
-                break;
-            default:
-                hecho->accion = AccionEntrada::Borrado;
-        }
-    }
-    return true;
+    return AnotarBloque(EjecutarBloque(sesion, bloque.sentencia(), BloqueEscribio), hecho);
 }
 
 // The target's columns of the table that `seleccion` reads, in the source's order; none when
