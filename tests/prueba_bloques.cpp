@@ -4,79 +4,38 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tests/soporte/concluido.h"
+#include "tests/soporte/comparacion_bloques.h"
 #include "tests/soporte/diario_mixto.h"
 #include "tests/soporte/documentos.h"
 #include "tests/soporte/escenario_envio.h"
-#include "tests/soporte/escenario_recepcion.h"
-#include "tests/soporte/volcado.h"
 #include "transfer/catalogo.h"
 
 namespace velmora {
 namespace {
 
-using prueba::Acceso;
 using prueba::AnticipoCliente;
 using prueba::AnticipoProveedor;
 using prueba::Auditoria;
 using prueba::Comprobante;
+using prueba::CorridaComparada;
 using prueba::DevolucionCompra;
 using prueba::DevolucionVenta;
-using prueba::EjecutarSql;
-using prueba::Encabezado;
-using prueba::EscenarioEnvio;
-using prueba::EscenarioRecepcion;
+using prueba::Egreso;
+using prueba::Empieza;
+using prueba::EnviarComparable;
+using prueba::EsperarIguales;
 using prueba::Factura;
+using prueba::FacturaCompra;
+using prueba::FacturaVenta;
 using prueba::FilaConValor;
 using prueba::FilaQuePaga;
 using prueba::Insertar;
-
-// What a run left, and how its entries went to the destination.
-struct Resultado {
-    ConteoRecorrido conteo;
-    prueba::Contenido destino;
-    std::vector<std::string> marcas;
-    std::string traza, errores;
-    std::vector<Llamada> llamadas;
-    int bloques = 0;     // EXECUTE BLOCK statements run on the destination
-    int escrituras = 0;  // INSERT, UPDATE and DELETE statements run on the destination
-    std::vector<std::string> pasoAPaso;  // their texts
-};
-
-// The dialogs with the run's own folder, which differs between two runs, named alike.
-std::vector<Llamada> SinCarpeta(std::vector<Llamada> llamadas, const prueba::Instalacion& i) {
-    const std::string carpeta = prueba::ErroresMostrado(i);
-    for (Llamada& l : llamadas)
-        for (size_t p; (p = l.texto.find(carpeta)) != std::string::npos;)
-            l.texto.replace(p, carpeta.size(), "ERRORES.TXT");
-    return llamadas;
-}
-
-bool Empieza(const std::string& texto, const char* palabra) {
-    for (size_t i = 0; palabra[i]; ++i)
-        if (i >= texto.size() || std::toupper(static_cast<unsigned char>(texto[i])) != palabra[i])
-            return false;
-    return true;
-}
-
-// Counts the destination's statements by kind as the session runs them.
-std::function<void(const Sql&)> Contar(Resultado& r) {
-    return [&r](const Sql& s) {
-        if (Empieza(s.texto, "EXECUTE BLOCK"))
-            ++r.bloques;
-        else if (Empieza(s.texto, "INSERT") || Empieza(s.texto, "UPDATE") ||
-                 Empieza(s.texto, "DELETE")) {
-            ++r.escrituras;
-            r.pasoAPaso.push_back(s.texto);
-        }
-    };
-}
+using prueba::RecibirComparable;
+using prueba::Recibo;
 
 // The table that a write's text names (INSERT INTO, UPDATE, DELETE FROM), without quotes, in
 // upper case.
@@ -97,9 +56,9 @@ std::string TablaEscrita(const std::string& texto) {
 // INSERT into one of their tables, or any write on a voucher's (a voucher has no annul, and
 // its delete goes as one statement too). Annuls and deletes of documents, and master data,
 // go step by step.
-std::vector<std::string> CopiasPasoAPaso(const Resultado& r) {
+std::vector<std::string> CopiasPasoAPaso(const CorridaComparada& r) {
     std::vector<std::string> encontradas;
-    for (const std::string& texto : r.pasoAPaso) {
+    for (const std::string& texto : r.escritas) {
         const std::string tabla = TablaEscrita(texto);
         for (const DescriptorTipoDoc& t : Catalogo()) {
             if (t.familia == Familia::Maestros) continue;
@@ -112,57 +71,6 @@ std::vector<std::string> CopiasPasoAPaso(const Resultado& r) {
         }
     }
     return encontradas;
-}
-
-// The online send of the origin's journal to a destination that holds `destino`.
-Resultado Enviar(const std::vector<std::string>& origen, const std::vector<std::string>& destino,
-                 bool porBloques, bool reemplazar = true) {
-    EscenarioEnvio e(Acceso::Embebido);
-    EjecutarSql(e.origen(), origen);
-    if (!destino.empty()) EjecutarSql(e.destino(), destino);
-    e.parametros.enLinea = true;
-    e.parametros.porBloques = porBloques;
-    e.parametros.reemplazar = reemplazar;
-    Resultado r;
-    e.componentes.dbEnvio.monitor = Contar(r);
-    r.conteo = e.enviar().conteo;
-    r.destino = prueba::Volcar(e.destino());
-    r.marcas = prueba::Marcas(e);
-    r.traza = prueba::SinFechas(e.traza());
-    r.errores = prueba::SinFechas(e.errores());
-    r.llamadas = SinCarpeta(e.dialogos.llamadas(), e.instalacion);
-    return r;
-}
-
-// The reception of the origin's journal, through a transfer file, by a destination that holds
-// `destino`; the entries of type `sinRecibir` stay in the file.
-Resultado Recibir(const std::vector<std::string>& origen, const std::vector<std::string>& destino,
-                  bool porBloques, bool reemplazar = true, int sinRecibir = 0) {
-    EscenarioRecepcion e(Acceso::Embebido);
-    EjecutarSql(e.origen(), origen);
-    if (!destino.empty()) EjecutarSql(e.destino(), destino);
-    e.prepararArchivo();
-    for (auto& t : e.parametros.tipos) t.marcado = t.marcado && t.codigo != sinRecibir;
-    e.parametros.porBloques = porBloques;
-    e.parametros.reemplazar = reemplazar;
-    Resultado r;
-    e.componentes.dbEnvio.monitor = Contar(r);
-    r.conteo = e.recibir().conteo;
-    r.destino = prueba::Volcar(e.destino());
-    r.errores = prueba::SinFechas(e.errores());
-    r.llamadas = SinCarpeta(e.dialogos.llamadas(), e.instalacion());
-    return r;
-}
-
-void EsperarIguales(const Resultado& porBloques, const Resultado& paso) {
-    EXPECT_EQ(prueba::Diferencias(paso.destino, porBloques.destino), "");
-    EXPECT_EQ(porBloques.conteo.copiadas, paso.conteo.copiadas);
-    EXPECT_EQ(porBloques.conteo.fallidas, paso.conteo.fallidas);
-    EXPECT_EQ(porBloques.conteo.omitidas, paso.conteo.omitidas);
-    EXPECT_EQ(porBloques.marcas, paso.marcas);
-    EXPECT_EQ(porBloques.traza, paso.traza);
-    EXPECT_EQ(porBloques.errores, paso.errores);
-    EXPECT_EQ(porBloques.llamadas, paso.llamadas);
 }
 
 std::vector<std::string> Unir(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -199,19 +107,6 @@ std::vector<std::string> ComprobanteEnviado(int auditoria, int id, const std::st
     return Unir(Comprobante(id, "CC", "CP", numero, "2026-03-02", lineas),
                 {Auditoria(auditoria, 1, id, operacion, "CP" + numero, "2026-03-02",
                            "10:0" + std::to_string(auditoria) + ":00", "N", "CC")});
-}
-
-std::string FacturaVenta(int id, const std::string& numero) {
-    return Encabezado("FACTURAS", "FACT_ID", id, "FACT_NUMERO", "FV", numero);
-}
-std::string FacturaCompra(int id, const std::string& numero) {
-    return Encabezado("FACTURAS_COMPRA", "FACO_ID", id, "FACO_NUMERO", "FC", numero);
-}
-std::string Recibo(int id, const std::string& numero) {
-    return Encabezado("RECIBOS_CAJA", "RECA_ID", id, "RECA_NUMERO", "RC", numero);
-}
-std::string Egreso(int id, const std::string& numero) {
-    return Encabezado("EGRESOS", "EGRE_ID", id, "EGRE_NUMERO", "CE", numero);
 }
 
 struct Caso {
@@ -419,17 +314,20 @@ class PorBloques : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(PorBloques, ElDestinoQuedaComoPasoAPaso) {
     const Caso& c = GetParam();
-    const Resultado paso = Enviar(c.origen, c.destino, false, c.reemplazar);
-    const Resultado bloques = Enviar(c.origen, c.destino, true, c.reemplazar);
+    const CorridaComparada paso = EnviarComparable(c.origen, c.destino, false, c.reemplazar);
+    const CorridaComparada bloques = EnviarComparable(c.origen, c.destino, true, c.reemplazar);
     EsperarIguales(bloques, paso);
+    EXPECT_EQ(paso.fin, "");  // every run here goes to its end
     EXPECT_EQ(paso.bloques, 0);
     EXPECT_EQ(bloques.bloques, c.bloques);
     EXPECT_EQ(bloques.escrituras > 0, c.escrituras) << bloques.escrituras;
     if (!c.recibidos) return;
-    const Resultado recibidoPaso = Recibir(c.origen, c.destino, false, c.reemplazar, c.sinRecibir);
-    const Resultado recibidoBloques =
-        Recibir(c.origen, c.destino, true, c.reemplazar, c.sinRecibir);
+    const CorridaComparada recibidoPaso =
+        RecibirComparable(c.origen, c.destino, false, c.reemplazar, c.sinRecibir);
+    const CorridaComparada recibidoBloques =
+        RecibirComparable(c.origen, c.destino, true, c.reemplazar, c.sinRecibir);
     EsperarIguales(recibidoBloques, recibidoPaso);
+    EXPECT_EQ(recibidoPaso.fin, "");
     EXPECT_EQ(recibidoPaso.bloques, 0);
     EXPECT_EQ(recibidoBloques.bloques, *c.recibidos);
     EXPECT_EQ(recibidoBloques.escrituras > 0, c.escrituras) << recibidoBloques.escrituras;
@@ -443,9 +341,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, PorBloques, ::testing::ValuesIn(Casos()),
 // row for row as sent statement by statement, and so does a reception of the same journal.
 TEST(PorBloquesDiarioMixto, ElEnvioYLaRecepcionQuedanComoPasoAPaso) {
     const prueba::DiarioMixto diario = prueba::GenerarDiarioMixto(20261213);
-    const Resultado paso = Enviar(diario.origen, diario.destino, false);
-    const Resultado bloques = Enviar(diario.origen, diario.destino, true);
+    const CorridaComparada paso = EnviarComparable(diario.origen, diario.destino, false);
+    const CorridaComparada bloques = EnviarComparable(diario.origen, diario.destino, true);
     EsperarIguales(bloques, paso);
+    EXPECT_EQ(paso.fin, "");
     // Every create and modify of a document or voucher, and every delete of a voucher, goes as
     // one statement: what is left step by step is master data, and documents' annuls and
     // deletes.
@@ -453,9 +352,10 @@ TEST(PorBloquesDiarioMixto, ElEnvioYLaRecepcionQuedanComoPasoAPaso) {
     EXPECT_EQ(CopiasPasoAPaso(bloques), std::vector<std::string>());
     EXPECT_LT(bloques.escrituras * 4, paso.escrituras);
 
-    const Resultado recibidoPaso = Recibir(diario.origen, diario.destino, false);
-    const Resultado recibidoBloques = Recibir(diario.origen, diario.destino, true);
+    const CorridaComparada recibidoPaso = RecibirComparable(diario.origen, diario.destino, false);
+    const CorridaComparada recibidoBloques = RecibirComparable(diario.origen, diario.destino, true);
     EsperarIguales(recibidoBloques, recibidoPaso);
+    EXPECT_EQ(recibidoPaso.fin, "");
     EXPECT_GT(recibidoBloques.bloques, 0);
     EXPECT_EQ(CopiasPasoAPaso(recibidoBloques), std::vector<std::string>());
     EXPECT_LT(recibidoBloques.escrituras * 4, recibidoPaso.escrituras);

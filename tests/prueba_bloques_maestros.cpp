@@ -14,9 +14,12 @@ namespace velmora {
 namespace {
 
 using prueba::Auditoria;
+using prueba::ComponenteArticulo;
 using prueba::CorridaComparada;
 using prueba::Insertar;
 using prueba::Literal;
+using prueba::PrecioArticulo;
+using prueba::UnidadArticulo;
 
 std::string Cuenta(const std::string& codigo, const std::string& nombre,
                    const std::string& porcentaje = "2.5") {
@@ -45,24 +48,6 @@ const std::vector<std::string> kConCostoDeSeisDecimales = {
     "ALTER TABLE ARTICULO ADD ARTI_COSTOPROM NUMERIC(18,6)",
     "ALTER TABLE ARTICULO ALTER ARTI_COSTOPROM POSITION 8", "COMMIT"};
 
-std::string Unidad(const std::string& articulo, const std::string& unidad,
-                   const std::string& factor) {
-    return Insertar("UNIDAD_ARTICULO", {{"ARTI_COD", Literal(articulo)},
-                                        {"UNAR_UNIDAD", Literal(unidad)},
-                                        {"UNAR_FACTOR", factor}});
-}
-std::string Precio(const std::string& lista, const std::string& articulo,
-                   const std::string& precio) {
-    return Insertar(
-        "PRECIOS_ARTICULO",
-        {{"LIPR_COD", Literal(lista)}, {"ARTI_COD", Literal(articulo)}, {"PRAR_PRECIO", precio}});
-}
-std::string Componente(const std::string& articulo, int item, const std::string& cantidad) {
-    return Insertar("ARTICULOS_PRODUCTO", {{"ARTI_COD", Literal(articulo)},
-                                           {"ARPR_ITEM", std::to_string(item)},
-                                           {"ARPR_COMPONENTE", "'B00" + std::to_string(item) + "'"},
-                                           {"ARPR_CANTIDAD", cantidad}});
-}
 std::string Contabilidad(const std::string& articulo, const std::string& inventario) {
     return Insertar("CONTABIL_ARTICULO",
                     {{"ARTI_COD", Literal(articulo)}, {"COAR_CTAINVENTARIO", Literal(inventario)}});
@@ -102,7 +87,8 @@ std::vector<Caso> Casos() {
         LineaBancos(3, 2, "130505"), LineaBancos(3, 3, "240805"), Auditoria(1, 111, 3, "M", "3")};
     std::vector<std::string> precios;
     for (int n = 1; n <= 60; ++n)
-        precios.push_back(Precio("L" + std::to_string(n), "A001", std::to_string(n) + ".5"));
+        precios.push_back(
+            PrecioArticulo("L" + std::to_string(n), "A001", std::to_string(n) + ".5"));
     precios.push_back(Auditoria(1, 126, 0, "M", "A001"));
 
     return {
@@ -144,9 +130,10 @@ std::vector<Caso> Casos() {
         // A unit deleted in the origin: online the article's units are cleared and the
         // remaining ones written again; the receiver clears nothing.
         {"UnidadesConBorrado",
-         {Unidad("A001", "UND", "1"), Unidad("A001", "CAJ", "12.123456"),
+         {UnidadArticulo("A001", "UND", "1"), UnidadArticulo("A001", "CAJ", "12.123456"),
           Auditoria(1, 124, 0, "D", "A001")},
-         {Unidad("A001", "UND", "2"), Unidad("A001", "PAQ", "6"), Unidad("A001", "CAJ", "10")},
+         {UnidadArticulo("A001", "UND", "2"), UnidadArticulo("A001", "PAQ", "6"),
+          UnidadArticulo("A001", "CAJ", "10")},
          1,
          0,
          true,
@@ -155,7 +142,8 @@ std::vector<Caso> Casos() {
         // Every unit deleted: only the clearing is left to do.
         {"UnidadesTodasBorradas",
          {Auditoria(1, 124, 0, "D", "A001")},
-         {Unidad("A001", "UND", "2"), Unidad("A001", "PAQ", "6"), Unidad("A001", "CAJ", "10")},
+         {UnidadArticulo("A001", "UND", "2"), UnidadArticulo("A001", "PAQ", "6"),
+          UnidadArticulo("A001", "CAJ", "10")},
          1,
          0,
          true,
@@ -163,11 +151,11 @@ std::vector<Caso> Casos() {
          0},
         // Prices by their list (position 0, quoted), components by their item (bare).
         {"PreciosYComponentes",
-         {Precio("L1", "A001", "10.5"), Precio("L2", "A001", "11.25"), Componente("A001", 1, "2"),
-          Componente("A001", 2, "0.333333"),
+         {PrecioArticulo("L1", "A001", "10.5"), PrecioArticulo("L2", "A001", "11.25"),
+          ComponenteArticulo("A001", 1, "2"), ComponenteArticulo("A001", 2, "0.333333"),
           Auditoria(1, 126, 0, "M", "A001", "2026-03-02", "10:00:00"),
           Auditoria(2, 128, 0, "M", "A001", "2026-03-02", "10:01:00")},
-         {Precio("L2", "A001", "9"), Componente("A001", 2, "1")},
+         {PrecioArticulo("L2", "A001", "9"), ComponenteArticulo("A001", 2, "1")},
          2,
          0,
          true,

@@ -11,35 +11,20 @@ namespace velmora {
 namespace {
 
 using prueba::Auditoria;
+using prueba::ComponenteArticulo;
 using prueba::EjecutarSql;
 using prueba::EscenarioEnvio;
 using prueba::Insertar;
 using prueba::Literal;
+using prueba::PrecioArticulo;
 using prueba::Textos;
+using prueba::UnidadArticulo;
 using Filas = std::vector<std::vector<std::string>>;
 
 std::string Cuenta(const std::string& codigo, const std::string& nombre) {
     return Insertar("CUENTAS", {{"CUEN_COD", Literal(codigo)},
                                 {"CUEN_NOMBRE", Literal(nombre)},
                                 {"CUEN_PORCRETE", "2.5"}});
-}
-std::string Unidad(const std::string& articulo, const std::string& unidad,
-                   const std::string& factor) {
-    return Insertar("UNIDAD_ARTICULO", {{"ARTI_COD", Literal(articulo)},
-                                        {"UNAR_UNIDAD", Literal(unidad)},
-                                        {"UNAR_FACTOR", factor}});
-}
-std::string Precio(const std::string& lista, const std::string& articulo,
-                   const std::string& precio) {
-    return Insertar(
-        "PRECIOS_ARTICULO",
-        {{"LIPR_COD", Literal(lista)}, {"ARTI_COD", Literal(articulo)}, {"PRAR_PRECIO", precio}});
-}
-std::string Componente(const std::string& articulo, int item, const std::string& cantidad) {
-    return Insertar("ARTICULOS_PRODUCTO", {{"ARTI_COD", Literal(articulo)},
-                                           {"ARPR_ITEM", std::to_string(item)},
-                                           {"ARPR_COMPONENTE", "'B00" + std::to_string(item) + "'"},
-                                           {"ARPR_CANTIDAD", cantidad}});
 }
 std::string LineaInterfaz(const std::string& tabla, const std::string& columnaId, int id,
                           const std::string& columnaItem, int item, const std::string& cuenta) {
@@ -152,10 +137,12 @@ TEST(InterfacesFueraDeLinea, UnaInterfazNuevaLlegaConSuIdYSusLineas) {
 
 TEST(UnidadesEnLinea, UnBorradoDejaExactamenteLasUnidadesQueQuedanEnElOrigen) {
     EscenarioEnvio e;
-    EjecutarSql(e.origen(), {Unidad("A001", "UND", "1"), Unidad("A001", "CAJ6", "6"),
-                             Auditoria(1, 124, 0, "D", "A001")});
-    EjecutarSql(e.destino(), {Unidad("A001", "UND", "2"), Unidad("A001", "CAJ12", "12"),
-                              Unidad("A001", "DOC", "12"), Unidad("A002", "UND", "1")});
+    EjecutarSql(e.origen(),
+                {UnidadArticulo("A001", "UND", "1"), UnidadArticulo("A001", "CAJ6", "6"),
+                 Auditoria(1, 124, 0, "D", "A001")});
+    EjecutarSql(e.destino(),
+                {UnidadArticulo("A001", "UND", "2"), UnidadArticulo("A001", "CAJ12", "12"),
+                 UnidadArticulo("A001", "DOC", "12"), UnidadArticulo("A002", "UND", "1")});
     e.parametros.enLinea = true;
 
     ResultadoEnvio r = e.enviar();
@@ -168,11 +155,12 @@ TEST(UnidadesEnLinea, UnBorradoDejaExactamenteLasUnidadesQueQuedanEnElOrigen) {
 
 TEST(UnidadesFueraDeLinea, UnBorradoSoloActualizaYNoQuitaNada) {
     EscenarioEnvio e;
-    EjecutarSql(e.origen(), {Unidad("A001", "UND", "1"), Unidad("A001", "CAJ6", "6"),
-                             Auditoria(1, 124, 0, "D", "A001")});
+    EjecutarSql(e.origen(),
+                {UnidadArticulo("A001", "UND", "1"), UnidadArticulo("A001", "CAJ6", "6"),
+                 Auditoria(1, 124, 0, "D", "A001")});
     // The transfer file is a copy of the template: units put there stand in the file.
     EjecutarSql(e.instalacion.ubicacion(e.acceso, "sop/envio.fdb"),
-                {Unidad("A001", "UND", "2"), Unidad("A001", "CAJ12", "12")});
+                {UnidadArticulo("A001", "UND", "2"), UnidadArticulo("A001", "CAJ12", "12")});
 
     ResultadoEnvio r = e.enviar();
 
@@ -184,10 +172,12 @@ TEST(UnidadesFueraDeLinea, UnBorradoSoloActualizaYNoQuitaNada) {
 
 TEST(PreciosEnLinea, CadaPrecioSeCasaPorSuListaDePrecios) {
     EscenarioEnvio e;
-    EjecutarSql(e.origen(), {Precio("01", "A001", "12500"), Precio("03", "A001", "11000"),
-                             Precio("01", "A002", "900"), Auditoria(1, 126, 0, "M", "A001")});
-    EjecutarSql(e.destino(), {Precio("01", "A001", "10000"), Precio("02", "A001", "9000"),
-                              Precio("01", "A002", "800")});
+    EjecutarSql(e.origen(),
+                {PrecioArticulo("01", "A001", "12500"), PrecioArticulo("03", "A001", "11000"),
+                 PrecioArticulo("01", "A002", "900"), Auditoria(1, 126, 0, "M", "A001")});
+    EjecutarSql(e.destino(),
+                {PrecioArticulo("01", "A001", "10000"), PrecioArticulo("02", "A001", "9000"),
+                 PrecioArticulo("01", "A002", "800")});
     e.parametros.enLinea = true;
 
     e.enviar();
@@ -233,10 +223,11 @@ TEST(ArticulosEnLinea, LaActualizacionCopiaValoresSimplesYUnNuloSigueNulo) {
 
 TEST(ComponentesEnLinea, UnaFilaRechazadaFallaLaEntradaYElDestinoQuedaComoEstaba) {
     EscenarioEnvio e;
-    EjecutarSql(e.origen(), {Componente("A001", 1, "2"), Componente("A001", 2, "500"),
-                             Componente("A001", 3, "4"), Auditoria(1, 128, 0, "M", "A001")});
+    EjecutarSql(e.origen(),
+                {ComponenteArticulo("A001", 1, "2"), ComponenteArticulo("A001", 2, "500"),
+                 ComponenteArticulo("A001", 3, "4"), Auditoria(1, 128, 0, "M", "A001")});
     // The destination refuses the second row; it held the first one with another quantity.
-    EjecutarSql(e.destino(), {Componente("A001", 1, "9"),
+    EjecutarSql(e.destino(), {ComponenteArticulo("A001", 1, "9"),
                               "ALTER TABLE ARTICULOS_PRODUCTO ADD CONSTRAINT CK_PRUEBA "
                               "CHECK (ARPR_CANTIDAD < 100)",
                               "COMMIT"});

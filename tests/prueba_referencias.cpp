@@ -14,29 +14,20 @@ using prueba::AnticipoProveedor;
 using prueba::Auditoria;
 using prueba::DevolucionCompra;
 using prueba::DevolucionVenta;
+using prueba::Egreso;
 using prueba::EjecutarSql;
 using prueba::Encabezado;
 using prueba::EscenarioEnvio;
 using prueba::Factura;
+using prueba::FacturaCompra;
+using prueba::FacturaVenta;
 using prueba::FilaConValor;
 using prueba::FilaQuePaga;
 using prueba::Marcas;
+using prueba::Recibo;
 using prueba::SinFechas;
 using prueba::Textos;
 using Filas = std::vector<std::vector<std::string>>;
-
-std::string FacturaVenta(int id, const std::string& numero) {
-    return Encabezado("FACTURAS", "FACT_ID", id, "FACT_NUMERO", "FV", numero);
-}
-std::string FacturaCompra(int id, const std::string& numero) {
-    return Encabezado("FACTURAS_COMPRA", "FACO_ID", id, "FACO_NUMERO", "FC", numero);
-}
-std::string Recibo(int id, const std::string& numero) {
-    return Encabezado("RECIBOS_CAJA", "RECA_ID", id, "RECA_NUMERO", "RC", numero);
-}
-std::string Egreso(int id, const std::string& numero) {
-    return Encabezado("EGRESOS", "EGRE_ID", id, "EGRE_NUMERO", "CE", numero);
-}
 
 TEST(DevolucionesEnLinea, LaFacturaSeBuscaPorSuCodigoYSinEllaLaReferenciaQuedaEnCero) {
     EscenarioEnvio e;

@@ -32,25 +32,44 @@ std::vector<Llamada> SinCarpeta(std::vector<Llamada> llamadas, const Instalacion
     return llamadas;
 }
 
-bool Empieza(const std::string& texto, const char* palabra) {
-    for (size_t i = 0; palabra[i]; ++i)
-        if (i >= texto.size() || std::toupper(static_cast<unsigned char>(texto[i])) != palabra[i])
-            return false;
-    return true;
-}
-
 // Counts the destination's statements by kind as the session runs them.
 std::function<void(const Sql&)> Contar(CorridaComparada& r) {
     return [&r](const Sql& s) {
         if (Empieza(s.texto, "EXECUTE BLOCK"))
             ++r.bloques;
         else if (Empieza(s.texto, "INSERT") || Empieza(s.texto, "UPDATE") ||
-                 Empieza(s.texto, "DELETE"))
+                 Empieza(s.texto, "DELETE")) {
             ++r.escrituras;
+            r.escritas.push_back(s.texto);
+        }
     };
 }
 
+// Runs the scenario's transfer with its entries as one statement or not, counting its
+// destination statements and reporting its entries into `r`; what ends the run before its end
+// is kept as well.
+template <class Escenario, class Transferir>
+void CorrerContando(Escenario& e, bool porBloques, bool reemplazar, CorridaComparada& r,
+                    Transferir transferir) {
+    e.parametros.porBloques = porBloques;
+    e.parametros.reemplazar = reemplazar;
+    e.parametros.informe = &r.informe;
+    e.componentes.dbEnvio.monitor = Contar(r);
+    try {
+        r.conteo = transferir().conteo;
+    } catch (const std::exception& error) {
+        r.fin = error.what();
+    }
+}
+
 }  // namespace
+
+bool Empieza(const std::string& texto, const char* palabra) {
+    for (size_t i = 0; palabra[i]; ++i)
+        if (i >= texto.size() || std::toupper(static_cast<unsigned char>(texto[i])) != palabra[i])
+            return false;
+    return true;
+}
 
 CorridaComparada EnviarComparable(const std::vector<std::string>& origen,
                                   const std::vector<std::string>& destino, bool porBloques,
@@ -59,16 +78,8 @@ CorridaComparada EnviarComparable(const std::vector<std::string>& origen,
     EjecutarSql(e.origen(), origen);
     if (!destino.empty()) EjecutarSql(e.destino(), destino);
     e.parametros.enLinea = true;
-    e.parametros.porBloques = porBloques;
-    e.parametros.reemplazar = reemplazar;
     CorridaComparada r;
-    e.parametros.informe = &r.informe;
-    e.componentes.dbEnvio.monitor = Contar(r);
-    try {
-        r.conteo = e.enviar().conteo;
-    } catch (const std::exception& error) {
-        r.fin = error.what();
-    }
+    CorrerContando(e, porBloques, reemplazar, r, [&e] { return e.enviar(); });
     r.destino = Volcar(e.destino());
     r.marcas = Marcas(e);
     r.traza = SinFechas(e.traza());
@@ -79,21 +90,14 @@ CorridaComparada EnviarComparable(const std::vector<std::string>& origen,
 
 CorridaComparada RecibirComparable(const std::vector<std::string>& origen,
                                    const std::vector<std::string>& destino, bool porBloques,
-                                   bool reemplazar) {
+                                   bool reemplazar, int sinRecibir) {
     EscenarioRecepcion e(Acceso::Embebido);
     EjecutarSql(e.origen(), origen);
     if (!destino.empty()) EjecutarSql(e.destino(), destino);
     e.prepararArchivo();
-    e.parametros.porBloques = porBloques;
-    e.parametros.reemplazar = reemplazar;
+    for (auto& t : e.parametros.tipos) t.marcado = t.marcado && t.codigo != sinRecibir;
     CorridaComparada r;
-    e.parametros.informe = &r.informe;
-    e.componentes.dbEnvio.monitor = Contar(r);
-    try {
-        r.conteo = e.recibir().conteo;
-    } catch (const std::exception& error) {
-        r.fin = error.what();
-    }
+    CorrerContando(e, porBloques, reemplazar, r, [&e] { return e.recibir(); });
     r.destino = Volcar(e.destino());
     r.errores = SinFechas(e.errores());
     r.llamadas = SinCarpeta(e.dialogos.llamadas(), e.instalacion());

@@ -27,11 +27,15 @@ struct CorridaComparada {
     Contenido destino;
     std::vector<std::string> marcas;
     std::string traza, errores;
-    std::vector<Llamada> llamadas;  // the run's folder written "ERRORES.TXT"
-    InformeCorrida informe;         // what each entry came to
-    int bloques = 0;                // EXECUTE BLOCK statements run on the destination
-    int escrituras = 0;             // INSERT, UPDATE and DELETE statements run on it
+    std::vector<Llamada> llamadas;      // the run's folder written "ERRORES.TXT"
+    InformeCorrida informe;             // what each entry came to
+    int bloques = 0;                    // EXECUTE BLOCK statements run on the destination
+    int escrituras = 0;                 // INSERT, UPDATE and DELETE statements run on it
+    std::vector<std::string> escritas;  // their texts
 };
+
+// The statement's text begins with `palabra`, written in upper case, in any case.
+bool Empieza(const std::string& texto, const char* palabra);
 
 // The online send of the origin's journal to a destination that holds `destino`.
 CorridaComparada EnviarComparable(const std::vector<std::string>& origen,
@@ -39,10 +43,10 @@ CorridaComparada EnviarComparable(const std::vector<std::string>& origen,
                                   bool reemplazar = true);
 
 // The reception of the same journal, through the transfer file that an offline send prepares,
-// into a destination that holds `destino`.
+// into a destination that holds `destino`; the entries of type `sinRecibir` stay in the file.
 CorridaComparada RecibirComparable(const std::vector<std::string>& origen,
                                    const std::vector<std::string>& destino, bool porBloques,
-                                   bool reemplazar = true);
+                                   bool reemplazar = true, int sinRecibir = 0);
 
 // Both runs left the same destination, counts, marks, logs, dialogs and report.
 void EsperarIguales(const CorridaComparada& porBloques, const CorridaComparada& paso);

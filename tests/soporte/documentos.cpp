@@ -58,6 +58,19 @@ std::string Encabezado(const std::string& tabla, const std::string& columnaId, i
                             {columnaNumero, Literal(numero)}});
 }
 
+std::string FacturaVenta(int id, const std::string& numero) {
+    return Encabezado("FACTURAS", "FACT_ID", id, "FACT_NUMERO", "FV", numero);
+}
+std::string FacturaCompra(int id, const std::string& numero) {
+    return Encabezado("FACTURAS_COMPRA", "FACO_ID", id, "FACO_NUMERO", "FC", numero);
+}
+std::string Recibo(int id, const std::string& numero) {
+    return Encabezado("RECIBOS_CAJA", "RECA_ID", id, "RECA_NUMERO", "RC", numero);
+}
+std::string Egreso(int id, const std::string& numero) {
+    return Encabezado("EGRESOS", "EGRE_ID", id, "EGRE_NUMERO", "CE", numero);
+}
+
 std::string DevolucionCompra(int id, const std::string& prefijo, const std::string& numero,
                              int idFactura, const std::string& codigoFactura) {
     return Insertar("DEVOLUCIONES_COMPRAS", {{"DVCO_ID", std::to_string(id)},
@@ -133,6 +146,27 @@ std::string DocumentoBanco(const std::string& tabla, const std::string& columnaI
                             {"PRBA_PREF", Literal(prefijo)},
                             {columnaNumero, Literal(numero)},
                             {columnaValor, valor}});
+}
+
+std::string UnidadArticulo(const std::string& articulo, const std::string& unidad,
+                           const std::string& factor) {
+    return Insertar("UNIDAD_ARTICULO", {{"ARTI_COD", Literal(articulo)},
+                                        {"UNAR_UNIDAD", Literal(unidad)},
+                                        {"UNAR_FACTOR", factor}});
+}
+
+std::string PrecioArticulo(const std::string& lista, const std::string& articulo,
+                           const std::string& precio) {
+    return Insertar(
+        "PRECIOS_ARTICULO",
+        {{"LIPR_COD", Literal(lista)}, {"ARTI_COD", Literal(articulo)}, {"PRAR_PRECIO", precio}});
+}
+
+std::string ComponenteArticulo(const std::string& articulo, int item, const std::string& cantidad) {
+    return Insertar("ARTICULOS_PRODUCTO", {{"ARTI_COD", Literal(articulo)},
+                                           {"ARPR_ITEM", std::to_string(item)},
+                                           {"ARPR_COMPONENTE", "'B00" + std::to_string(item) + "'"},
+                                           {"ARPR_CANTIDAD", cantidad}});
 }
 
 }  // namespace velmora::prueba

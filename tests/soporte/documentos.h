@@ -29,6 +29,13 @@ std::string Encabezado(const std::string& tabla, const std::string& columnaId, i
                        const std::string& columnaNumero, const std::string& prefijo,
                        const std::string& numero);
 
+// Such headers of a sales and a purchase invoice (FV, FC), a cash receipt (RC) and a
+// disbursement (CE).
+std::string FacturaVenta(int id, const std::string& numero);
+std::string FacturaCompra(int id, const std::string& numero);
+std::string Recibo(int id, const std::string& numero);
+std::string Egreso(int id, const std::string& numero);
+
 // Returns: the id of the returned invoice and its code text (prefix + number).
 std::string DevolucionCompra(int id, const std::string& prefijo, const std::string& numero,
                              int idFactura, const std::string& codigoFactura);
@@ -58,5 +65,12 @@ std::string DocumentoBanco(const std::string& tabla, const std::string& columnaI
                            int cuenta, const std::string& prefijo, const std::string& columnaNumero,
                            const std::string& numero, const std::string& columnaValor,
                            const std::string& valor);
+
+// An article's rows: a unit with its factor, a price in a list, a product's component.
+std::string UnidadArticulo(const std::string& articulo, const std::string& unidad,
+                           const std::string& factor);
+std::string PrecioArticulo(const std::string& lista, const std::string& articulo,
+                           const std::string& precio);
+std::string ComponenteArticulo(const std::string& articulo, int item, const std::string& cantidad);
 
 }  // namespace velmora::prueba
