@@ -16,6 +16,7 @@
 #include "foundation/ubicaciones.h"
 #include "transfer/copia.h"
 #include "transfer/corrida.h"
+#include "transfer/familias.h"
 #include "transfer/historial_corrida.h"
 #include "transfer/lectura_anticipada.h"
 #include "transfer/recorrido.h"
@@ -42,19 +43,6 @@ const char kMismaCompania[] =
 const char kConcluido[] =
     "Proceso de envio de informaci\xF3n conclu\xED"
     "do.";
-
-const char kSelFechaBloqueo[] =
-    "select CONF_VALOR from CONFIGURACION where CONF_MODULO = 'CONTABILIDAD' and "
-    "CONF_CATEGORIA = 'GENERAL' and CONF_PROPIEDAD = 'FECHA DE BLOQUEO'";
-
-std::string LeerFechaBloqueo(ConjuntoEditable& cborrar) {
-    cborrar.cerrar();
-    cborrar.texto(kSelFechaBloqueo);
-    cborrar.abrir();
-    std::string fecha = cborrar.vacio() ? std::string() : cborrar.valor(0).comoTexto();
-    cborrar.cerrar();
-    return fecha;
-}
 
 // The transfer file keeps every visited entry's journal row; a row it refuses makes the
 // entry fail, or the entry would be marked sent while the receiver never sees it.
