@@ -326,11 +326,12 @@ TEST_P(SimulacionMatada, LaSiguienteCorridaQuitaSuCopiaYDejaLasDeOtros) {
                 {"INSERT INTO COMPANIA (COMP_COD, COM_NOMBRE) VALUES ('001', 'Origen')",
                  "INSERT INTO COMPANIA (COMP_COD, COM_NOMBRE) VALUES ('002', 'Destino')",
                  "INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE) VALUES ('PRUEBA', 'Prueba')"});
+    // Enough entries that the dry run is still going when it is killed, in its second one.
     std::vector<std::string> sql;
-    for (int i = 1; i <= 200; ++i) {
+    for (int i = 1; i <= 300; ++i) {
         char numero[7];
         std::snprintf(numero, sizeof numero, "%06d", i);
-        for (auto& s : Factura(i, "FV", numero, 1)) sql.push_back(s);
+        for (auto& s : Factura(i, "FV", numero, 2)) sql.push_back(s);
         sql.push_back(Auditoria(i, 31, i, "I", std::string("FV") + numero));
     }
     EjecutarSql(e.origen(), sql);
