@@ -81,7 +81,9 @@ void ConjuntoEditable::ordenarComo(const FilaLectura& origen) {
     // A table held in memory only is filled by position.
     if (!sesion_) return;
     const SesionDestino::OrdenColumnas& orden = sesion_->ordenColumnas(origen, campos_);
-    if (!orden.diferencia.empty()) throw ErrorEntrada(orden.diferencia);
+    if (!orden.diferencia.empty())
+        throw ErrorColumnas(orden.diferencia, orden.tabla, orden.faltanEnDestino,
+                            orden.faltanEnOrigen);
     if (!orden.desde.empty()) reordenar(orden.desde);
     ordenadoPara_ = origen.juegoDeCampos();
 }

@@ -101,6 +101,9 @@ const SesionDestino::OrdenColumnas& SesionDestino::ordenColumnas(
                      (faltanEnOrigen.size() == 1 ? "falta " : "faltan ") + Lista(faltanEnOrigen) +
                      " en el origen";
         orden.diferencia = texto + ".";
+        orden.tabla = tabla;
+        orden.faltanEnDestino = std::move(faltanEnDestino);
+        orden.faltanEnOrigen = std::move(faltanEnOrigen);
         return orden;
     }
     bool mismoOrden = true;

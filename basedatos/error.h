@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -98,6 +99,25 @@ class ErrorConexionPerdida : public ErrorBaseDatos {
 class ErrorEntrada : public ErrorBaseDatos {
   public:
     explicit ErrorEntrada(const std::string& mensaje) : ErrorBaseDatos(mensaje) {}
+};
+
+// The target's table does not hold the columns of the source's: which it lacks, and which it
+// has that the source lacks, by name.
+class ErrorColumnas : public ErrorEntrada {
+  public:
+    ErrorColumnas(const std::string& mensaje, std::string tabla,
+                  std::vector<std::string> faltanEnDestino, std::vector<std::string> faltanEnOrigen)
+        : ErrorEntrada(mensaje),
+          tabla_(std::move(tabla)),
+          faltanEnDestino_(std::move(faltanEnDestino)),
+          faltanEnOrigen_(std::move(faltanEnOrigen)) {}
+    const std::string& tabla() const noexcept { return tabla_; }
+    const std::vector<std::string>& faltanEnDestino() const noexcept { return faltanEnDestino_; }
+    const std::vector<std::string>& faltanEnOrigen() const noexcept { return faltanEnOrigen_; }
+
+  private:
+    std::string tabla_;
+    std::vector<std::string> faltanEnDestino_, faltanEnOrigen_;
 };
 
 // Ends the user action in progress without any message: raised after a row error has

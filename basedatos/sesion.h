@@ -367,6 +367,8 @@ class SesionDestino : public Conexion {
         std::vector<int> desde;
         // Not empty when the two tables do not hold the same columns: what is missing where.
         std::string diferencia;
+        std::string tabla;
+        std::vector<std::string> faltanEnDestino, faltanEnOrigen;
     };
     const OrdenColumnas& ordenColumnas(const FilaLectura& origen,
                                        const std::vector<Campo>& destino);
@@ -549,7 +551,7 @@ class ConjuntoEditable : public Componente, public FilaLectura {
 
     // Puts the fields in the order of `origen`'s, matched by column name, so that every
     // position names the same column on both sides (writes go to the columns by name).
-    // Raises ErrorEntrada when the target's table and the source's do not hold the same
+    // Raises ErrorColumnas when the target's table and the source's do not hold the same
     // columns. Once per set of fields on each side: a copy of many rows pays it once.
     void ordenarComo(const FilaLectura& origen);
 

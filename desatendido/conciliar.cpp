@@ -153,10 +153,19 @@ std::string UsoConciliar(const std::string& programa) {
            "                        alineadas (los que no son iguales y los totales; por\n"
            "                        omisión)\n\n"
            "Credenciales: ISC_USER e ISC_PASSWORD para el origen; ISC_USER_DESTINO e\n"
-           "ISC_PASSWORD_DESTINO para el destino (sin ellas, las del origen).\n\n"
-           "Estado de salida: 0 todos iguales, 1 alguno diferente, faltante, anulado o\n"
-           "borrado en un solo lado, o sobrante; 2 si los argumentos son incorrectos o una\n"
-           "base de datos no se pudo leer.\n";
+           "ISC_PASSWORD_DESTINO para el destino (sin ellas, las del origen).\n\n" +
+           (recepcion
+                ? std::string(
+                      "Estado de salida: 0 todos iguales; 1 alguno diferente, faltante, anulado\n"
+                      "o borrado en un solo lado, sobrante, o con tablas que no coinciden entre\n"
+                      "origen y destino; 2 si los argumentos son incorrectos o una base de datos\n"
+                      "no se pudo leer.\n")
+                : std::string(
+                      "Estado de salida: 0 todos iguales (los comprobantes anteriores a la fecha\n"
+                      "de bloqueo del destino, que un envío no copia, cuentan como iguales); 1\n"
+                      "alguno diferente, faltante, anulado o borrado en un solo lado, sobrante, o\n"
+                      "con tablas que no coinciden entre origen y destino; 2 si los argumentos\n"
+                      "son incorrectos o una base de datos no se pudo leer.\n"));
 }
 
 int ConsultarPendientes(const std::string& programa, const std::vector<std::string>& argumentos,
@@ -241,16 +250,18 @@ int ConsultarConciliacion(const std::string& programa, bool archivoEnvio,
         } else {
             const TablaHistorial documentos = TablaDocumentos(c, false);
             if (!documentos.filas.empty()) salida << Texto(documentos, false) << "\n";
+            // The copy's own words for each destination table it could not pair.
+            for (const std::string& aviso : c.avisos) salida << Utf8DeWindows1252(aviso) << "\n";
+            if (!c.avisos.empty()) salida << "\n";
             salida << Texto(TablaTotales(c), false);
             const TablaHistorial sumas = TablaSumas(c);
             if (!sumas.filas.empty())
                 salida << "\nSumas de los documentos que difieren:\n" << Texto(sumas, false);
-            salida << (c.todoIgual() ? "Todos los documentos son iguales."
-                                     : "Hay documentos que no son iguales.")
-                   << std::endl;
+            salida << Utf8DeWindows1252(Conclusion(c)) << std::endl;
         }
         salida << std::flush;
-        return c.todoIgual() ? kIguales : kDiferentes;
+        // A voucher that a send leaves out on purpose is no difference.
+        return c.sinDiferencias() ? kIguales : kDiferentes;
     } catch (const std::exception& e) {
         return ErrorBase(programa, e, salidaErrores);
     }

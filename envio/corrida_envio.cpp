@@ -1,10 +1,12 @@
 #include "envio/corrida_envio.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "basedatos/sql.h"
@@ -16,6 +18,7 @@
 #include "foundation/ubicaciones.h"
 #include "transfer/copia.h"
 #include "transfer/corrida.h"
+#include "transfer/familias.h"
 #include "transfer/historial_corrida.h"
 #include "transfer/lectura_anticipada.h"
 #include "transfer/recorrido.h"
@@ -42,19 +45,6 @@ const char kMismaCompania[] =
 const char kConcluido[] =
     "Proceso de envio de informaci\xF3n conclu\xED"
     "do.";
-
-const char kSelFechaBloqueo[] =
-    "select CONF_VALOR from CONFIGURACION where CONF_MODULO = 'CONTABILIDAD' and "
-    "CONF_CATEGORIA = 'GENERAL' and CONF_PROPIEDAD = 'FECHA DE BLOQUEO'";
-
-std::string LeerFechaBloqueo(ConjuntoEditable& cborrar) {
-    cborrar.cerrar();
-    cborrar.texto(kSelFechaBloqueo);
-    cborrar.abrir();
-    std::string fecha = cborrar.vacio() ? std::string() : cborrar.valor(0).comoTexto();
-    cborrar.cerrar();
-    return fecha;
-}
 
 // The transfer file keeps every visited entry's journal row; a row it refuses makes the
 // entry fail, or the entry would be marked sent while the receiver never sees it.
@@ -204,13 +194,47 @@ std::string ResolverArchivoAnterior(const ParametrosEnvio& p, ComponentesEnvio& 
     return "El archivo de env\xEDo anterior (" + motivo + ") se guard\xF3 como " + apartado + ".";
 }
 
-// The scratch transfer file of an offline dry run: a name of this process beside the
-// transfer file, deleted when the run ends, its sessions closed first.
+// The name of an offline dry run's scratch transfer file: this workstation's and this
+// process's, since several workstations may share the installation's folder.
+const char kCopiaDeEnsayo[] = "envio-simulacion-";
+std::string PrefijoCopiaDeEnsayo() {
+    return kCopiaDeEnsayo + EsteEquipo() + "-";
+}
+
+// The scratch copies beside the transfer file of `compania` that dry runs of this workstation
+// killed outright left behind: those whose process no longer exists. The copy of a process
+// still alive (kill answers, or refuses another user's), and any of another workstation, whose
+// processes cannot be seen from here, stay.
+void QuitarCopiasDeEnsayoAbandonadas(const std::string& instalacion, const std::string& compania) {
+    const std::string prefijo = PrefijoCopiaDeEnsayo();
+    const std::filesystem::path carpeta(
+        RutaLocal(instalacion + "/datos/" + compania).toStdU16String());
+    std::error_code error;
+    for (std::filesystem::directory_iterator f(carpeta, error), fin; !error && f != fin;
+         f.increment(error)) {
+        const std::string nombre = f->path().filename().string();
+        if (nombre.size() <= prefijo.size() + 4 || nombre.rfind(prefijo, 0) != 0 ||
+            !nombre.ends_with(".fdb"))
+            continue;
+        const std::string pid = nombre.substr(prefijo.size(), nombre.size() - prefijo.size() - 4);
+        if (pid.size() > 9 ||
+            !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const pid_t proceso = pid_t(std::stol(pid));
+        if (proceso <= 0 || proceso == ::getpid()) continue;
+        if (::kill(proceso, 0) == 0 || errno != ESRCH) continue;
+        std::error_code borrado;
+        std::filesystem::remove(f->path(), borrado);
+    }
+}
+
+// The scratch transfer file of an offline dry run: a name of this workstation's process beside
+// the transfer file, deleted when the run ends, its sessions closed first.
 struct CopiaDeEnsayo {
     CopiaDeEnsayo(ComponentesEnvio& c, const std::string& instalacion, const std::string& servidor,
                   const std::string& compania)
         : c_(c) {
-        const std::string nombre = "envio-simulacion-" + std::to_string(::getpid()) + ".fdb";
+        const std::string nombre = PrefijoCopiaDeEnsayo() + std::to_string(::getpid()) + ".fdb";
         archivo = instalacion + "/datos/" + compania + "/" + nombre;
         ubicacion = servidor + "/datos/" + compania + "/" + nombre;
     }
@@ -306,6 +330,9 @@ void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& in
     // What became of an earlier transfer file, for the closing message.
     std::string anterior;
     sello::EnCurso marca;  // offline, the file's first mark
+    // What dry runs killed outright left beside the transfer file goes first, whatever this
+    // run is.
+    if (!p.enLinea) QuitarCopiasDeEnsayoAbandonadas(instalacion, p.companiaDestino);
     // A dry run offline works on a scratch copy of the template beside the transfer file,
     // which stays as it is, and deletes it at the end.
     std::optional<CopiaDeEnsayo> ensayo;

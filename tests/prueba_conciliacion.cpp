@@ -4,6 +4,7 @@
 // `envio --pendientes`).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -43,6 +44,21 @@ void Documentos(EscenarioEnvio& e) {
     EjecutarSql(e.origen(), sql);
 }
 
+// Two vouchers of 001 with their entries: one dated on the destination's lock date, which a send
+// copies, and one dated the day before, which it leaves out.
+const std::string kBloqueo = prueba::FechaBloqueo("2026-03-01");
+std::vector<std::string> Comprobantes() {
+    auto sql = prueba::Comprobante(11, "NOM", "CC", "000001", "2026-03-01", 2);
+    for (auto& s : prueba::Comprobante(12, "NOM", "CC", "000002", "2026-02-28", 1))
+        sql.push_back(s);
+    sql.push_back(Auditoria(5, 1, 11, "I", "CC000001", "2026-03-05", "10:00:00", "N", "NOM"));
+    sql.push_back(Auditoria(6, 1, 12, "I", "CC000002", "2026-03-05", "10:01:00", "N", "NOM"));
+    return sql;
+}
+
+const char kAnteriorAlBloqueo[] = "anterior a la fecha de bloqueo";
+const char kNoCoinciden[] = "las tablas no coinciden";
+
 Conciliacion Conciliar(const EscenarioEnvio& e, bool extra = false) {
     ParametrosConciliacion p;
     p.acceso = e.parametros.acceso;
@@ -62,6 +78,7 @@ Filas NoIguales(const Conciliacion& c) {
 // reconciliation says of the documents that are not equal.
 struct Caso {
     const char* nombre;
+    std::vector<std::string> origenAntes;   // more documents and entries of the origin
     std::vector<std::string> destinoAntes;  // statements on the destination before the send
     std::vector<std::string> origenDespues, destinoDespues;
     bool extra;
@@ -78,9 +95,13 @@ TEST_P(Conciliacion_, ComparaLoQueUnEnvioHabriaEscrito) {
     const Caso& caso = GetParam();
     EscenarioEnvio e(Acceso::Servidor);
     Documentos(e);
+    if (!caso.origenAntes.empty()) EjecutarSql(e.origen(), caso.origenAntes);
     if (!caso.destinoAntes.empty()) EjecutarSql(e.destino(), caso.destinoAntes);
+    // Each entry of the journal names a document of its own.
+    const size_t entradas =
+        std::stoul(prueba::Textos(e.origen(), "SELECT COUNT(*) FROM AUDITORIA").at(0).at(0));
     e.parametros.enLinea = true;
-    ASSERT_EQ(e.enviar().conteo.copiadas, 4);
+    ASSERT_EQ(e.enviar().conteo.copiadas, int(entradas));
     if (!caso.origenDespues.empty()) EjecutarSql(e.origen(), caso.origenDespues);
     if (!caso.destinoDespues.empty()) EjecutarSql(e.destino(), caso.destinoDespues);
 
@@ -88,11 +109,15 @@ TEST_P(Conciliacion_, ComparaLoQueUnEnvioHabriaEscrito) {
 
     EXPECT_EQ(NoIguales(c), caso.esperado);
     EXPECT_EQ(c.todoIgual(), caso.esperado.empty());
-    // The four documents the journal names are always reported, whatever their outcome.
+    // What a send leaves out on purpose is no difference; anything else is.
+    EXPECT_EQ(c.sinDiferencias(),
+              std::all_of(caso.esperado.begin(), caso.esperado.end(),
+                          [](const auto& fila) { return fila.at(2) == kAnteriorAlBloqueo; }));
+    // The documents the journal names are always reported, whatever their outcome.
     size_t nombrados = 0;
     for (const DocumentoConciliado& d : c.documentos)
         nombrados += d.resultado != ResultadoDocumento::Sobra;
-    EXPECT_EQ(nombrados, 4u);
+    EXPECT_EQ(nombrados, entradas);
 }
 
 const char kSegundaFactura[] = "(SELECT FACT_ID FROM FACTURAS WHERE FACT_NUMERO = '000002')";
@@ -102,8 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Ids handed out, references rewritten to them, position 18 set to 0 and the exchange
         // rate rounded to four decimals: all as the send wrote it.
-        Caso{"IgualesTrasElEnvioConReferenciasReescritas", {}, {}, {}, false, {}},
+        Caso{"IgualesTrasElEnvioConReferenciasReescritas", {}, {}, {}, {}, false, {}},
         Caso{"UnImporteDeDetalleCambiado",
+             {},
              {},
              {},
              {std::string("UPDATE FACTURAS_DETALLE SET FADE_TOTAL = 11.50 WHERE FADE_ITEM = 2 "
@@ -115,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"UnDocumentoQueFaltaEnElDestino",
              {},
              {},
+             {},
              {std::string("DELETE FROM FACTURAS_DETALLE WHERE FACT_ID = ") + kSegundaFactura,
               "DELETE FROM FACTURAS WHERE FACT_NUMERO = '000002'"},
              false,
@@ -122,10 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"UnDocumentoDeMasEnElDestinoConExtra",
              {},
              {},
+             {},
              {prueba::Encabezado("FACTURAS", "FACT_ID", 50, "FACT_NUMERO", "FV", "000099")},
              true,
              {{"31", "FV000099", "s\xF3lo en el destino", "", "", "", "", ""}}},
         Caso{"UnDocumentoAnuladoSoloEnElOrigen",
+             {},
              {},
              {"UPDATE FACTURAS SET FACT_ANULADO = 'S' WHERE FACT_ID = 8"},
              {},
@@ -135,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The copy writes by name into a destination whose tables have another order; the
         // comparison pairs the columns the same way.
         Caso{"TablasDelDestinoEnOtroOrdenSeComparanPorNombre",
+             {},
              {"ALTER TABLE FACTURAS_DETALLE ALTER COLUMN FADE_DESCRIPCION POSITION 3",
               "ALTER TABLE FACTURAS_DETALLE ALTER COLUMN FADE_CANTDEV POSITION 2",
               "ALTER TABLE FACTURAS ALTER COLUMN FACT_TOTAL POSITION 2"},
@@ -150,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"UnaReferenciaAOtroDocumento",
              {},
              {},
+             {},
              {std::string("UPDATE DEVOLUCIONES_VENTAS SET FACT_ID = ") + kSegundaFactura},
              false,
              {{"33", "DV000001", "diferente", "DEVOLUCIONES_VENTAS", "", "FACT_ID", "FV000001",
@@ -157,10 +188,84 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"LaLineaDeUnReciboQuePagaOtroDocumento",
              {},
              {},
+             {},
              {std::string("UPDATE RECIBOS_CAJA_DETALLE SET RCDE_IDDOC = ") + kSegundaFactura},
              false,
              {{"61", "RC000001", "diferente", "RECIBOS_CAJA_DETALLE", "1", "RCDE_IDDOC", "FV000001",
-               "2"}}}),
+               "2"}}},
+        // The voucher of the day before the lock date is not sent: not missing, and no
+        // difference; the one of the lock date is sent and equal.
+        Caso{"UnComprobanteAnteriorALaFechaDeBloqueoNoEsDiferencia",
+             Comprobantes(),
+             {kBloqueo},
+             {},
+             {},
+             false,
+             {{"1", "NOM CC000002", kAnteriorAlBloqueo, "", "", "", "", ""}}},
+        // Sent before the destination locked its month, and changed in the origin since: a
+        // send now leaves it as it stands there, and the reconciliation compares it so.
+        Caso{"UnComprobanteAnteriorALaFechaDeBloqueoQueElDestinoTieneSeCompara",
+             Comprobantes(),
+             {},
+             {prueba::Comprobante(12, "NOM", "CC", "000002", "2026-02-28", 2).back()},
+             {kBloqueo},
+             false,
+             {{"1", "NOM CC000002", "diferente", "COMPROBANTE_DETALLE", "2", "", "(fila)",
+               "(no est\xE1)"}}},
+        // A column of the origin that the destination's detail table lacks: each document with
+        // rows there names it, as the copy would stop at it; the other types are compared.
+        Caso{"UnaTablaDeDetalleDelDestinoSinUnaColumnaDelOrigen",
+             {},
+             {},
+             {"ALTER TABLE FACTURAS_DETALLE ADD FADE_X INTEGER"},
+             {},
+             false,
+             {{"31", "FV000001", kNoCoinciden, "FACTURAS_DETALLE", "", "FADE_X", "(columna)",
+               "(no est\xE1)"},
+              {"31", "FV000002", kNoCoinciden, "FACTURAS_DETALLE", "", "FADE_X", "(columna)",
+               "(no est\xE1)"}}},
+        // A column of the destination's header that the origin lacks: named the other way
+        // round; the detail rows, which pair, are still compared.
+        Caso{"UnEncabezadoDelDestinoConUnaColumnaDeMas",
+             {},
+             {},
+             {},
+             {"ALTER TABLE FACTURAS ADD FACT_X INTEGER",
+              std::string("UPDATE FACTURAS_DETALLE SET FADE_TOTAL = 11.50 WHERE FADE_ITEM = 2 "
+                          "AND FACT_ID = ") +
+                  kSegundaFactura},
+             false,
+             {{"31", "FV000001", kNoCoinciden, "FACTURAS", "", "FACT_X", "(no est\xE1)",
+               "(columna)"},
+              {"31", "FV000002", kNoCoinciden, "FACTURAS", "", "FACT_X", "(no est\xE1)",
+               "(columna)"},
+              {"31", "FV000002", kNoCoinciden, "FACTURAS_DETALLE", "2", "FADE_TOTAL", "10.50",
+               "11.50"}}},
+        // A document missing from a destination whose table lacks a column: a send could not
+        // have written it either; its header row is missing and the column named.
+        Caso{"UnDocumentoQueFaltaEnUnDestinoSinUnaColumnaDelOrigen",
+             {},
+             {},
+             {},
+             {std::string("DELETE FROM FACTURAS_DETALLE WHERE FACT_ID = ") + kSegundaFactura,
+              "DELETE FROM FACTURAS WHERE FACT_NUMERO = '000002'",
+              "ALTER TABLE FACTURAS_DETALLE DROP FADE_DESCRIPCION"},
+             false,
+             {{"31", "FV000001", kNoCoinciden, "FACTURAS_DETALLE", "", "FADE_DESCRIPCION",
+               "(columna)", "(no est\xE1)"},
+              {"31", "FV000002", kNoCoinciden, "FACTURAS", "", "", "(fila)", "(no est\xE1)"},
+              {"31", "FV000002", kNoCoinciden, "FACTURAS_DETALLE", "", "FADE_DESCRIPCION",
+               "(columna)", "(no est\xE1)"}}},
+        // Master data the same way: an account whose table in the destination lacks a column.
+        Caso{
+            "UnaCuentaEnUnDestinoSinUnaColumnaDelOrigen",
+            {prueba::Insertar("CUENTAS", {{"CUEN_COD", "'1105'"}, {"CUEN_NOMBRE", "'Caja'"}}),
+             Auditoria(5, 100, 0, "I", "1105", "2026-03-05")},
+            {},
+            {"ALTER TABLE CUENTAS ADD CUEN_X INTEGER"},
+            {},
+            false,
+            {{"100", "1105", kNoCoinciden, "CUENTAS", "", "CUEN_X", "(columna)", "(no est\xE1)"}}}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 // The totals: counts by outcome, and for the documents that differ the sums of their exact
@@ -177,9 +282,9 @@ TEST(Conciliacion, TotalesPorTipoConLasSumasDeLosQueDifieren) {
 
     const Conciliacion c = Conciliar(e);
 
-    EXPECT_EQ(TablaTotales(c).filas, (Filas{{"31", "2", "1", "1", "0", "0", "0", "0"},
-                                            {"33", "1", "1", "0", "0", "0", "0", "0"},
-                                            {"61", "1", "1", "0", "0", "0", "0", "0"}}));
+    EXPECT_EQ(TablaTotales(c).filas, (Filas{{"31", "2", "1", "1", "0", "0", "0", "0", "0", "0"},
+                                            {"33", "1", "1", "0", "0", "0", "0", "0", "0", "0"},
+                                            {"61", "1", "1", "0", "0", "0", "0", "0", "0", "0"}}));
     // FV000002's lines: 10.50 + 10.50 in the origin, 10.50 + 11.50 in the destination. Its
     // position 18, 7 in the origin and 0 as the copy writes it, differs too.
     EXPECT_EQ(TablaSumas(c).filas,
@@ -250,11 +355,16 @@ TEST(ConciliacionPrograma, CeroTrasElEnvioYUnoTrasCambiarUnaLineaNombrandoDocume
     EXPECT_EQ(igual.estado, 0) << igual.errores;
     EXPECT_EQ(igual.errores, "");
     EXPECT_EQ(igual.salida,
-              "Tipo  Documentos  Iguales  Diferentes  Faltan  Anulados  Borrados  Sobran\n"
-              "----  ----------  -------  ----------  ------  --------  --------  ------\n"
-              "31    2           2        0           0       0         0         0\n"
-              "33    1           1        0           0       0         0         0\n"
-              "61    1           1        0           0       0         0         0\n"
+              "Tipo  Documentos  Iguales  Diferentes  Faltan  Anulados  Borrados  Sobran  "
+              "Bloqueados  No coinciden\n"
+              "----  ----------  -------  ----------  ------  --------  --------  ------  "
+              "----------  ------------\n"
+              "31    2           2        0           0       0         0         0       "
+              "0           0\n"
+              "33    1           1        0           0       0         0         0       "
+              "0           0\n"
+              "61    1           1        0           0       0         0         0       "
+              "0           0\n"
               "Todos los documentos son iguales.\n");
 
     EjecutarSql(e.destino(),
@@ -282,18 +392,117 @@ TEST(ConciliacionPrograma, CeroTrasElEnvioYUnoTrasCambiarUnaLineaNombrandoDocume
               "31,FV000002,diferente,FACTURAS_DETALLE,2,FADE_TOTAL,10.50,11.50\r\n");
 }
 
+// The exit status of what a send leaves out on purpose, and of a destination table that does not
+// pair with the origin's: one outcome per document, told in the copy's words, the rest compared.
+struct CasoPrograma {
+    const char* nombre;
+    std::vector<std::string> origenAntes, destinoAntes, origenDespues;
+    int estado;
+    std::string salida;
+};
+
+void PrintTo(const CasoPrograma& caso, std::ostream* salida) {
+    *salida << caso.nombre;
+}
+
+class ConciliacionPrograma_ : public ::testing::TestWithParam<CasoPrograma> {};
+
+TEST_P(ConciliacionPrograma_, CadaDocumentoConSuResultadoYElEstadoDeSalida) {
+    const CasoPrograma& caso = GetParam();
+    EscenarioEnvio e(Acceso::Servidor);
+    Documentos(e);
+    if (!caso.origenAntes.empty()) EjecutarSql(e.origen(), caso.origenAntes);
+    if (!caso.destinoAntes.empty()) EjecutarSql(e.destino(), caso.destinoAntes);
+    e.parametros.enLinea = true;
+    ASSERT_EQ(e.enviar().conteo.fallidas, 0);
+    if (!caso.origenDespues.empty()) EjecutarSql(e.origen(), caso.origenDespues);
+    const std::string servidor = e.instalacion.servidor(Acceso::Servidor);
+
+    Salida s = Ejecutar(VELMORA_ENVIO_PROGRAMA, {"--conciliar", servidor, "001", servidor, "002"},
+                        e.instalacion.raiz());
+
+    EXPECT_EQ(s.estado, caso.estado) << s.errores;
+    EXPECT_EQ(s.errores, "");
+    EXPECT_EQ(s.salida, caso.salida);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ConciliacionPrograma_,
+    ::testing::Values(
+        CasoPrograma{
+            "UnComprobanteAnteriorALaFechaDeBloqueoTerminaConEstado0",
+            Comprobantes(),
+            {kBloqueo},
+            {},
+            0,
+            "Tipo  Documento     Resultado                       Tabla  Fila  Columna  Origen  "
+            "Destino\n"
+            "----  ------------  ------------------------------  -----  ----  -------  ------  "
+            "-------\n"
+            "1     NOM CC000002  anterior a la fecha de bloqueo\n"
+            "\n"
+            "Tipo  Documentos  Iguales  Diferentes  Faltan  Anulados  Borrados  Sobran  "
+            "Bloqueados  No coinciden\n"
+            "----  ----------  -------  ----------  ------  --------  --------  ------  "
+            "----------  ------------\n"
+            "1     2           1        0           0       0         0         0       "
+            "1           0\n"
+            "31    2           2        0           0       0         0         0       "
+            "0           0\n"
+            "33    1           1        0           0       0         0         0       "
+            "0           0\n"
+            "61    1           1        0           0       0         0         0       "
+            "0           0\n"
+            "Todos los documentos son iguales, salvo los comprobantes anteriores a la fecha de "
+            "bloqueo del destino, que un envío no copia.\n"},
+        CasoPrograma{
+            "UnaTablaDelDestinoSinUnaColumnaDelOrigenTerminaConEstado1",
+            {},
+            {},
+            {"ALTER TABLE FACTURAS_DETALLE ADD FADE_X INTEGER"},
+            1,
+            "Tipo  Documento  Resultado                Tabla             Fila  Columna  Origen     "
+            "Destino\n"
+            "----  ---------  -----------------------  ----------------  ----  -------  ---------  "
+            "---------\n"
+            "31    FV000001   las tablas no coinciden  FACTURAS_DETALLE        FADE_X   (columna)  "
+            "(no está)\n"
+            "31    FV000002   las tablas no coinciden  FACTURAS_DETALLE        FADE_X   (columna)  "
+            "(no está)\n"
+            "\n"
+            "La tabla FACTURAS_DETALLE del destino no tiene las columnas de la del origen: falta "
+            "FADE_X en el destino.\n"
+            "\n"
+            "Tipo  Documentos  Iguales  Diferentes  Faltan  Anulados  Borrados  Sobran  "
+            "Bloqueados  No coinciden\n"
+            "----  ----------  -------  ----------  ------  --------  --------  ------  "
+            "----------  ------------\n"
+            "31    2           0        0           0       0         0         0       "
+            "0           2\n"
+            "33    1           1        0           0       0         0         0       "
+            "0           0\n"
+            "61    1           1        0           0       0         0         0       "
+            "0           0\n"
+            "Hay documentos que no son iguales.\n"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
 // The receiver reconciles the transfer file that waits for it with its destination: the
-// file's documents are missing until the file is received.
+// file's documents are missing until the file is received, its vouchers too, whatever the
+// destination's lock date, since the receiver takes every one.
 TEST(ConciliacionPrograma, LaRecepcionConciliaElArchivoDeEnvioConSuDestino) {
     EscenarioEnvio e(Acceso::Servidor);
     Documentos(e);
-    ASSERT_EQ(e.enviar().conteo.copiadas, 4);  // offline: the file for 002
+    EjecutarSql(e.origen(), Comprobantes());
+    EjecutarSql(e.destino(), {kBloqueo});
+    ASSERT_EQ(e.enviar().conteo.copiadas, 6);  // offline: the file for 002
     const std::string servidor = e.instalacion.servidor(Acceso::Servidor);
     const std::vector<std::string> argumentos = {"--conciliar", servidor, "002", servidor, "002"};
 
     Salida antes = Ejecutar(VELMORA_RECEPCION_PROGRAMA, argumentos, e.instalacion.raiz());
     EXPECT_EQ(antes.estado, 1) << antes.errores;
-    EXPECT_NE(antes.salida.find("31    FV000001   falta en el destino"), std::string::npos)
+    EXPECT_NE(antes.salida.find("31    FV000001      falta en el destino"), std::string::npos)
+        << antes.salida;
+    EXPECT_NE(antes.salida.find("1     NOM CC000002  falta en el destino"), std::string::npos)
         << antes.salida;
 
     EjecutarSql(e.instalacion.ubicacion(Acceso::Servidor, "datos/general.fdb"),

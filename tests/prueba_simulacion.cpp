@@ -5,10 +5,15 @@
 // stopped midway leaves nothing either.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "foundation/historial.h"
+#include "foundation/reclamo.h"
 #include "foundation/ubicaciones.h"
 #include "tests/soporte/diario_mixto.h"
 #include "tests/soporte/escenario_recepcion.h"
@@ -299,6 +304,85 @@ TEST(Simulacion, DesatendidaDejaLaTablaEnLaSalidaEstandarYNoEscribeNada) {
         << recepcion->salida();
     EsperarIgual(listo, Huella::Tomar(e.instalacion, recibidas, "datos/002"));
 }
+
+// An offline dry run killed outright leaves its scratch copy behind; the next offline run of
+// that destination company, dry or real, removes it. The copies of a process still alive and
+// those of another workstation, whose processes cannot be seen from here, stay.
+struct CasoMatada {
+    const char* nombre;
+    std::vector<std::string> siguiente;  // the next run's options
+};
+
+void PrintTo(const CasoMatada& caso, std::ostream* salida) {
+    *salida << caso.nombre;
+}
+
+class SimulacionMatada : public ::testing::TestWithParam<CasoMatada> {};
+
+TEST_P(SimulacionMatada, LaSiguienteCorridaQuitaSuCopiaYDejaLasDeOtros) {
+    using namespace std::chrono_literals;
+    EscenarioEnvio e;
+    EjecutarSql(e.instalacion.ubicacion(Acceso::Servidor, "datos/general.fdb"),
+                {"INSERT INTO COMPANIA (COMP_COD, COM_NOMBRE) VALUES ('001', 'Origen')",
+                 "INSERT INTO COMPANIA (COMP_COD, COM_NOMBRE) VALUES ('002', 'Destino')",
+                 "INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE) VALUES ('PRUEBA', 'Prueba')"});
+    // Enough entries that the dry run is still going when it is killed, in its second one.
+    std::vector<std::string> sql;
+    for (int i = 1; i <= 300; ++i) {
+        char numero[7];
+        std::snprintf(numero, sizeof numero, "%06d", i);
+        for (auto& s : Factura(i, "FV", numero, 2)) sql.push_back(s);
+        sql.push_back(Auditoria(i, 31, i, "I", std::string("FV") + numero));
+    }
+    EjecutarSql(e.origen(), sql);
+    const std::string servidor = e.instalacion.servidor(Acceso::Servidor);
+    auto iniciar = [&](std::vector<std::string> argumentos,
+                       std::map<std::string, std::string> entorno) {
+        for (const auto& a : {servidor, std::string("001"), servidor, std::string("002")})
+            argumentos.push_back(a);
+        entorno.insert({{"XDG_CONFIG_DIRS", e.instalacion.ruta("xdg")},
+                        {"ISC_USER", "PRUEBA"},
+                        {"ISC_PASSWORD", kClave}});
+        return std::make_unique<Proceso>(VELMORA_ENVIO_PROGRAMA, argumentos, entorno,
+                                         e.instalacion.raiz());
+    };
+    const std::string carpeta = e.instalacion.ruta("datos/002");
+    auto copias = [&] {
+        std::set<std::string> nombres;
+        for (const auto& f : std::filesystem::directory_iterator(carpeta))
+            if (f.path().filename().string().rfind("envio-simulacion-", 0) == 0)
+                nombres.insert(f.path().filename().string());
+        return nombres;
+    };
+
+    auto matada = iniciar({"--desatendido", "--simular"}, {{"VELMORA_PRUEBAS_PAUSA", "entrada:2"}});
+    ASSERT_TRUE(EsperarLinea(
+        *matada, e.instalacion.ruta("stderr.txt"), 0,
+        [](const std::string& l) { return l.rfind("pausa: ", 0) == 0; }, 60s))
+        << matada->errores();
+    const std::set<std::string> dejada = copias();
+    matada->matar();
+    ASSERT_EQ(dejada.size(), 1u);
+    ASSERT_EQ(copias(), dejada);
+    // The killed process's id, on another workstation, where it may be alive; and a live
+    // process of this one: this test's.
+    const std::string prefijo = "envio-simulacion-" + EsteEquipo() + "-";
+    const std::string pid = dejada.begin()->substr(prefijo.size());
+    const std::string ajena = "envio-simulacion-otro-equipo-" + pid;
+    const std::string viva = prefijo + std::to_string(::getpid()) + ".fdb";
+    for (const std::string& nombre : {ajena, viva}) std::ofstream(carpeta + "/" + nombre) << "x";
+
+    auto siguiente = iniciar(GetParam().siguiente, {});
+    EXPECT_EQ(siguiente->esperar(), 0) << siguiente->errores();
+
+    EXPECT_EQ(copias(), (std::set<std::string>{ajena, viva}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FueraDeLinea, SimulacionMatada,
+                         ::testing::Values(CasoMatada{"OtraSimulacion",
+                                                      {"--desatendido", "--simular"}},
+                                           CasoMatada{"UnEnvio", {"--desatendido"}}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 }  // namespace
 }  // namespace velmora

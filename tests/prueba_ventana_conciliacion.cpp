@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "envio/principal.h"
+#include "tests/soporte/documentos.h"
 #include "tests/soporte/escenario_envio.h"
 #include "tests/soporte/ventanas.h"
 #include "ventanas/controles.h"
@@ -88,6 +89,57 @@ TEST(VentanaDeConciliacion, LaVentanaDelEnvioCuentaLasPendientesYAbreLaConciliac
     EXPECT_EQ(Columna(documentos, "Resultado"), (std::vector<std::string>{"igual", "igual"}));
     EXPECT_EQ(Control<QLabel>(*ventana, "Resumen")->text(),
               QStringLiteral("Todos los documentos son iguales."));
+}
+
+// A voucher that a send leaves out, before the destination's lock date, and invoices whose
+// detail table in the destination lacks a column of the origin's: each with its own outcome
+// in the grid, the totals and the export; the copy's words under the closing line; no error.
+TEST(VentanaDeConciliacion, MuestraLosComprobantesBloqueadosYLasTablasQueNoCoinciden) {
+    prueba::AplicacionDePrueba();
+    prueba::EscenarioEnvio e(Acceso::Servidor);
+    auto sql = Factura(7, "FV", "000001", 2);
+    for (auto& s : prueba::Comprobante(12, "NOM", "CC", "000002", "2026-02-28", 1))
+        sql.push_back(s);
+    sql.push_back(Auditoria(1, 31, 7, "I", "FV000001"));
+    sql.push_back(Auditoria(2, 1, 12, "I", "CC000002", "2026-03-02", "10:01:00", "N", "NOM"));
+    EjecutarSql(e.origen(), sql);
+    EjecutarSql(e.destino(), {prueba::FechaBloqueo("2026-03-01")});
+    e.parametros.enLinea = true;
+    ASSERT_EQ(e.enviar().conteo.fallidas, 0);
+    EjecutarSql(e.origen(), {"ALTER TABLE FACTURAS_DETALLE ADD FADE_X INTEGER"});
+    ParametrosConciliacion p;
+    p.acceso = e.parametros.acceso;
+    p.companiaOrigen = "001";
+    p.companiaDestino = "002";
+    DialogosGrabados dialogos;
+
+    VentanaConciliacion ventana(p, dialogos);
+
+    auto* documentos = Control<QTableWidget>(ventana, "Documentos");
+    EXPECT_EQ(Columna(documentos, "Documento"),
+              (std::vector<std::string>{"NOM CC000002", "FV000001"}));
+    EXPECT_EQ(
+        Columna(documentos, "Resultado"),
+        (std::vector<std::string>{"anterior a la fecha de bloqueo", "las tablas no coinciden"}));
+    EXPECT_EQ(Columna(documentos, "Columna"), (std::vector<std::string>{"", "FADE_X"}));
+    auto* totales = Control<QTableWidget>(ventana, "Totales");
+    EXPECT_EQ(Columna(totales, "Bloqueados"), (std::vector<std::string>{"1", "0"}));
+    EXPECT_EQ(Columna(totales, "No coinciden"), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(Control<QLabel>(ventana, "Resumen")->text(),
+              QStringLiteral("Hay documentos que no son iguales.\nLa tabla FACTURAS_DETALLE del "
+                             "destino no tiene las columnas de la del origen: falta FADE_X en el "
+                             "destino."));
+    EXPECT_TRUE(dialogos.llamadas().empty());
+
+    const std::filesystem::path csv =
+        std::filesystem::path(e.instalacion.raiz()) / "conciliacion.csv";
+    dialogos.archivoElegido = csv.string();
+    QTest::mouseClick(Control<QPushButton>(ventana, "Exportar"), Qt::LeftButton);
+    EXPECT_EQ(prueba::LeerArchivo(csv.string()),
+              "Tipo,Documento,Resultado,Tabla,Fila,Columna,Origen,Destino\r\n"
+              "1,NOM CC000002,anterior a la fecha de bloqueo,,,,,\r\n"
+              "31,FV000001,las tablas no coinciden,FACTURAS_DETALLE,,FADE_X,(columna),"
+              "(no está)\r\n");
 }
 
 }  // namespace

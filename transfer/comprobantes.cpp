@@ -240,7 +240,24 @@ std::optional<bool> CopiarEnBloque(const Sentencias& s, const LlaveComprobante& 
     return false;
 }
 
+const char kSelFechaBloqueo[] =
+    "select CONF_VALOR from CONFIGURACION where CONF_MODULO = 'CONTABILIDAD' and "
+    "CONF_CATEGORIA = 'GENERAL' and CONF_PROPIEDAD = 'FECHA DE BLOQUEO'";
+
 }  // namespace
+
+std::string LeerFechaBloqueo(ConjuntoEditable& c) {
+    c.cerrar();
+    c.texto(kSelFechaBloqueo);
+    c.abrir();
+    std::string fecha = c.vacio() ? std::string() : c.valor(0).comoTexto();
+    c.cerrar();
+    return fecha;
+}
+
+bool AnteriorAlBloqueo(const FilaLectura& encabezado, const std::string& fechaBloqueo) {
+    return encabezado.valor(kPosicionFecha).comoTexto() < fechaBloqueo;
+}
 
 bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
                        const OpcionesCopia& opciones, ComponentesCopia& c) {
@@ -258,7 +275,7 @@ bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
 
     Consulta& fuente = c.qCopia;
     Abrir(fuente, s.encabezadoOrigen(e.idDocumento), c.anticipada);
-    if (fuente.vacia() || fuente.valor(kPosicionFecha).comoTexto() < opciones.fechaBloqueo) {
+    if (fuente.vacia() || AnteriorAlBloqueo(fuente, opciones.fechaBloqueo)) {
         fuente.cerrar();
         return false;
     }

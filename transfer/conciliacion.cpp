@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "basedatos/sql.h"
@@ -25,6 +26,8 @@ constexpr int kPosicionImpreso = 8;
 
 const char kNulo[] = "(nulo)";
 const char kNoEsta[] = "(no est\xE1)";
+const char kFila[] = "(fila)";
+const char kColumna[] = "(columna)";
 
 std::string SinBlancosFinales(std::string t) {
     while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -63,6 +66,12 @@ class Filas : public FilaLectura {
 
     bool conCampos() const { return conCampos_; }
     const std::vector<Campo>& campos() const { return campos_; }
+    // The destination's table whose columns the copy could not pair with the origin's: why,
+    // and its rows keep the destination's own order, to be looked up by name only.
+    const std::optional<ErrorColumnas>& sinParear() const { return sinParear_; }
+    void noPareada(const ErrorColumnas& e) {
+        if (!sinParear_) sinParear_ = e;
+    }
     size_t cantidad() const { return filas_.size(); }
     const Filas& en(size_t fila) const {
         actual_ = fila;
@@ -88,6 +97,7 @@ class Filas : public FilaLectura {
     std::vector<std::vector<Valor>> filas_;
     mutable size_t actual_ = 0;
     bool conCampos_ = false;
+    std::optional<ErrorColumnas> sinParear_;
 };
 
 // `inicio` + " IN (...)" for `cantidad` values from `desde`: the list as long as the next
@@ -110,6 +120,8 @@ Sql EnLista(const std::string& inicio, const std::vector<Valor>& valores, size_t
 struct Lecturas {
     Consulta& origen;
     ConjuntoEditable& destino;
+    // The copy's message of each table that could not be paired, once.
+    std::vector<std::string> avisos;
 
     void leerOrigen(const std::string& inicio, const std::vector<Valor>& valores, const char* marca,
                     Filas& filas) {
@@ -125,10 +137,31 @@ struct Lecturas {
         for (size_t i = 0; i < valores.size(); i += kPorLectura) {
             Abrir(destino,
                   EnLista(inicio, valores, i, std::min(kPorLectura, valores.size() - i), marca));
-            if (como && como->conCampos()) destino.ordenarComo(*como);
-            filas.tomar(destino);
+            tomarDestino(filas, como);
             destino.cerrar();
         }
+    }
+    // The fields of a destination table that no read has given (no document to read): whether
+    // it pairs with the origin's is known whatever rows there are.
+    void camposDestino(const std::string& tabla, Filas& filas, const Filas& como) {
+        if (filas.conCampos()) return;
+        Abrir(destino, Sql("SELECT * FROM " + tabla + " WHERE 1 = 0"));
+        tomarDestino(filas, &como);
+        destino.cerrar();
+    }
+    void tomarDestino(Filas& filas, const Filas* como) {
+        if (como && como->conCampos()) {
+            try {
+                destino.ordenarComo(*como);
+            } catch (const ErrorColumnas& e) {
+                // What a copy of these rows would stop at: said for each document it concerns,
+                // and the rest compared.
+                filas.noPareada(e);
+                if (std::find(avisos.begin(), avisos.end(), e.mensaje()) == avisos.end())
+                    avisos.push_back(e.mensaje());
+            }
+        }
+        filas.tomar(destino);
     }
     void todoOrigen(const std::string& texto, Filas& filas) {
         Abrir(origen, Sql(texto));
@@ -191,6 +224,13 @@ struct Comparacion {
     void diferencia(const std::string& tabla, const std::string& fila, const std::string& columna,
                     std::string origen, std::string destino) {
         diferencias.push_back({tabla, fila, columna, std::move(origen), std::move(destino)});
+    }
+    // The columns of a table that one side lacks, as the copy names them.
+    void sinParear(const std::string& tabla, const ErrorColumnas& e) {
+        for (const std::string& columna : e.faltanEnDestino())
+            diferencia(tabla, "", columna, kColumna, kNoEsta);
+        for (const std::string& columna : e.faltanEnOrigen())
+            diferencia(tabla, "", columna, kNoEsta, kColumna);
     }
     void sumar(const std::string& tabla, const FilaLectura* o, const FilaLectura* d,
                const std::vector<Campo>& campos) {
@@ -376,8 +416,10 @@ struct DocumentoLeido {
 };
 
 // Documents made of a header and details, vouchers and bank documents included.
+// `fechaBloqueo`: the destination's lock date, empty where no voucher is left out.
 void ConciliarDocumentos(const DescriptorTipoDoc& t, const std::vector<EntradaAuditoria>& entradas,
-                         Lecturas& l, Conciliacion& r, TotalTipo& total) {
+                         const std::string& fechaBloqueo, Lecturas& l, Conciliacion& r,
+                         TotalTipo& total) {
     const bool comprobante = t.familia == Familia::Comprobante;
     // The documents the entries name: a create or modify by the origin's id (the copy reads
     // it so), an annul or delete by the journal's key.
@@ -445,6 +487,7 @@ void ConciliarDocumentos(const DescriptorTipoDoc& t, const std::vector<EntradaAu
     Filas destino;
     std::map<LlaveDoc, int> filaDestino;
     leerPorLlave(llaves, destino, true, filaDestino);
+    l.camposDestino(t.tablaEncabezado, destino, origen);
 
     // The details of the documents, by header id on each side.
     std::vector<Filas> detallesO(t.detalles.size()), detallesD(t.detalles.size());
@@ -462,6 +505,7 @@ void ConciliarDocumentos(const DescriptorTipoDoc& t, const std::vector<EntradaAu
                 l.todoOrigen("select * from " + Minusc(d.tabla) + " where 1 = 0", detallesO[n]);
             l.leerDestino("SELECT * FROM " + d.tabla + " WHERE " + d.columnaId, idsD, "?",
                           detallesD[n], &detallesO[n]);
+            l.camposDestino(d.tabla, detallesD[n], detallesO[n]);
             gruposO[n] = PorColumna(detallesO[n], d.columnaId);
             gruposD[n] = PorColumna(detallesD[n], d.columnaId);
         }
@@ -554,6 +598,12 @@ void ConciliarDocumentos(const DescriptorTipoDoc& t, const std::vector<EntradaAu
         }
     }
 
+    static const std::vector<size_t> kNinguna;
+    auto filas = [](const std::map<std::string, std::vector<size_t>>& g,
+                    const std::string& clave) -> const std::vector<size_t>& {
+        const auto it = g.find(clave);
+        return it == g.end() ? kNinguna : it->second;
+    };
     for (const LlaveDoc& k : llaves) {
         DocumentoConciliado doc;
         doc.tipo = t.codigo;
@@ -565,23 +615,53 @@ void ConciliarDocumentos(const DescriptorTipoDoc& t, const std::vector<EntradaAu
             // Gone from the origin: a send deletes it in the destination too.
             doc.resultado = id == filaDestino.end() ? ResultadoDocumento::Igual
                                                     : ResultadoDocumento::BorradoSoloOrigen;
-        } else if (id == filaDestino.end()) {
-            doc.resultado = ResultadoDocumento::Falta;
-        } else {
-            const Filas& o = origen.en(size_t(io->second));
-            const Filas& d = destino.en(size_t(id->second));
-            CompararFila(t.tablaEncabezado, "", o, d, destino.campos(), encabezado, c);
-            const std::string idO = Texto(origen.en(size_t(io->second)).valor(0));
-            const std::string idD = Texto(destino.en(size_t(id->second)).valor(0));
-            static const std::vector<size_t> kNinguna;
-            auto filas = [](const std::map<std::string, std::vector<size_t>>& g,
-                            const std::string& clave) -> const std::vector<size_t>& {
-                const auto it = g.find(clave);
-                return it == g.end() ? kNinguna : it->second;
-            };
-            for (size_t n = 0; n < t.detalles.size(); ++n)
+            r.documentos.push_back(std::move(doc));
+            continue;
+        }
+        const bool enDestino = id != filaDestino.end();
+        const std::string idO = Texto(origen.en(size_t(io->second)).valor(0));
+        const std::string idD = enDestino ? Texto(destino.en(size_t(id->second)).valor(0)) : "";
+        // The tables that a copy of this document, or its comparison, would have to pair: the
+        // header, and each detail table that holds rows of it on either side.
+        bool sinParear = false;
+        if (destino.sinParear()) {
+            c.sinParear(t.tablaEncabezado, *destino.sinParear());
+            sinParear = true;
+        }
+        for (size_t n = 0; n < t.detalles.size(); ++n) {
+            if (!detallesD[n].sinParear()) continue;
+            if (filas(gruposO[n], idO).empty() && filas(gruposD[n], idD).empty()) continue;
+            c.sinParear(t.detalles[n].tabla, *detallesD[n].sinParear());
+            sinParear = true;
+        }
+        if (!enDestino) {
+            if (comprobante && AnteriorAlBloqueo(origen.en(size_t(io->second)), fechaBloqueo)) {
+                // A send skips it, whatever the destination's tables.
+                c.diferencias.clear();
+                doc.resultado = ResultadoDocumento::Bloqueado;
+            } else if (sinParear) {
+                c.diferencias.insert(c.diferencias.begin(),
+                                     {t.tablaEncabezado, "", "", kFila, kNoEsta});
+                doc.resultado = ResultadoDocumento::TablasNoCoinciden;
+            } else {
+                doc.resultado = ResultadoDocumento::Falta;
+            }
+            doc.diferencias = std::move(c.diferencias);
+            r.documentos.push_back(std::move(doc));
+            continue;
+        }
+        // In both: a voucher before the lock date too, which a send leaves as it is. What the
+        // destination holds of it is still what the books say.
+        if (!destino.sinParear())
+            CompararFila(t.tablaEncabezado, "", origen.en(size_t(io->second)),
+                         destino.en(size_t(id->second)), destino.campos(), encabezado, c);
+        for (size_t n = 0; n < t.detalles.size(); ++n)
+            if (!detallesD[n].sinParear())
                 CompararFilas(t.detalles[n].tabla, detallesO[n], filas(gruposO[n], idO),
                               detallesD[n], filas(gruposD[n], idD), 1, reglasDetalle[n], false, c);
+        if (sinParear) {
+            doc.resultado = ResultadoDocumento::TablasNoCoinciden;
+        } else {
             const bool anuladoO =
                 !t.columnaAnulado.empty() &&
                 Texto(origen.en(size_t(io->second)).valor(t.columnaAnulado)) == "S";
@@ -592,17 +672,20 @@ void ConciliarDocumentos(const DescriptorTipoDoc& t, const std::vector<EntradaAu
                             : anuladoD && !anuladoO ? ResultadoDocumento::AnuladoSoloDestino
                             : c.diferencias.empty() ? ResultadoDocumento::Igual
                                                     : ResultadoDocumento::Diferente;
-            if (doc.resultado != ResultadoDocumento::Igual) {
-                Comparacion sumas;
+        }
+        if (doc.resultado != ResultadoDocumento::Igual) {
+            // The tables that pair only.
+            Comparacion sumas;
+            if (!destino.sinParear())
                 sumas.sumar(t.tablaEncabezado, &origen.en(size_t(io->second)),
                             &destino.en(size_t(id->second)), destino.campos());
-                for (size_t n = 0; n < t.detalles.size(); ++n)
+            for (size_t n = 0; n < t.detalles.size(); ++n)
+                if (!detallesD[n].sinParear())
                     SumarFilas(t.detalles[n].tabla, detallesO[n], filas(gruposO[n], idO),
                                detallesD[n], filas(gruposD[n], idD), sumas);
-                for (const auto& [columna, s] : sumas.sumas) {
-                    total.sumas[columna].first += s.first;
-                    total.sumas[columna].second += s.second;
-                }
+            for (const auto& [columna, s] : sumas.sumas) {
+                total.sumas[columna].first += s.first;
+                total.sumas[columna].second += s.second;
             }
         }
         doc.diferencias = std::move(c.diferencias);
@@ -642,6 +725,7 @@ void ConciliarMaestro(const DescriptorTipoDoc& t, const std::vector<EntradaAudit
                  valores, marca, origen);
     l.leerDestino("SELECT * FROM " + t.tablaEncabezado + " WHERE " + columna, valores, marca,
                   destino, &origen);
+    l.camposDestino(t.tablaEncabezado, destino, origen);
     const auto gruposO = PorColumna(origen, columna), gruposD = PorColumna(destino, columna);
 
     Filas itemsO, itemsD;
@@ -652,6 +736,7 @@ void ConciliarMaestro(const DescriptorTipoDoc& t, const std::vector<EntradaAudit
                      itemsO);
         l.leerDestino("SELECT * FROM " + items + " WHERE " + columna, valores, marca, itemsD,
                       &itemsO);
+        l.camposDestino(items, itemsD, itemsO);
         itemsGruposO = PorColumna(itemsO, columna);
         itemsGruposD = PorColumna(itemsD, columna);
     }
@@ -678,23 +763,45 @@ void ConciliarMaestro(const DescriptorTipoDoc& t, const std::vector<EntradaAudit
         Comparacion c;
         if (filasO.empty()) {
             doc.resultado = ResultadoDocumento::Igual;
-        } else if (filasD.empty()) {
-            doc.resultado = ResultadoDocumento::Falta;
+            r.documentos.push_back(std::move(doc));
+            continue;
+        }
+        // The tables an upsert of the record, or its comparison, would have to pair.
+        bool sinParear = false;
+        if (destino.sinParear()) {
+            c.sinParear(t.tablaEncabezado, *destino.sinParear());
+            sinParear = true;
+        }
+        if (itemsD.sinParear() &&
+            !(filas(itemsGruposO, texto).empty() && filas(itemsGruposD, texto).empty())) {
+            c.sinParear(t.filas.tablaItems, *itemsD.sinParear());
+            sinParear = true;
+        }
+        if (filasD.empty()) {
+            if (sinParear)
+                c.diferencias.insert(c.diferencias.begin(),
+                                     {t.tablaEncabezado, "", "", kFila, kNoEsta});
+            doc.resultado =
+                sinParear ? ResultadoDocumento::TablasNoCoinciden : ResultadoDocumento::Falta;
         } else {
             const int par = t.forma == Forma::FilasArticulo ? t.filas.posicionFila : -1;
-            if (t.forma == Forma::FilasArticulo)
+            if (destino.sinParear()) {
+                // Compared no further than its items.
+            } else if (t.forma == Forma::FilasArticulo) {
                 CompararFilas(t.tablaEncabezado, origen, filasO, destino, filasD, par, regla, true,
                               c);
-            else
+            } else {
                 CompararFila(t.tablaEncabezado, "", origen.en(filasO.front()),
                              destino.en(filasD.front()), destino.campos(), regla, c);
-            if (t.forma == Forma::EncabezadoConItems)
+            }
+            if (t.forma == Forma::EncabezadoConItems && !itemsD.sinParear())
                 CompararFilas(t.filas.tablaItems, itemsO, filas(itemsGruposO, texto), itemsD,
                               filas(itemsGruposD, texto), t.filas.posicionFila, reglaItems, true,
                               c);
-            doc.resultado =
-                c.diferencias.empty() ? ResultadoDocumento::Igual : ResultadoDocumento::Diferente;
-            if (doc.resultado == ResultadoDocumento::Diferente) {
+            doc.resultado = sinParear               ? ResultadoDocumento::TablasNoCoinciden
+                            : c.diferencias.empty() ? ResultadoDocumento::Igual
+                                                    : ResultadoDocumento::Diferente;
+            if (doc.resultado != ResultadoDocumento::Igual && !destino.sinParear()) {
                 Comparacion sumas;
                 SumarFilas(t.tablaEncabezado, origen, filasO, destino, filasD, sumas);
                 for (const auto& [col, s] : sumas.sumas) {
@@ -763,6 +870,10 @@ const char* TextoResultado(ResultadoDocumento r) {
             return "borrado s\xF3lo en el origen";
         case ResultadoDocumento::Sobra:
             return "s\xF3lo en el destino";
+        case ResultadoDocumento::Bloqueado:
+            return "anterior a la fecha de bloqueo";
+        case ResultadoDocumento::TablasNoCoinciden:
+            return "las tablas no coinciden";
     }
     return "";
 }
@@ -773,6 +884,21 @@ bool Conciliacion::todoIgual() const {
     });
 }
 
+bool Conciliacion::sinDiferencias() const {
+    return std::all_of(documentos.begin(), documentos.end(), [](const DocumentoConciliado& d) {
+        return d.resultado == ResultadoDocumento::Igual ||
+               d.resultado == ResultadoDocumento::Bloqueado;
+    });
+}
+
+std::string Conclusion(const Conciliacion& c) {
+    if (c.todoIgual()) return "Todos los documentos son iguales.";
+    if (c.sinDiferencias())
+        return "Todos los documentos son iguales, salvo los comprobantes anteriores a la fecha "
+               "de bloqueo del destino, que un env\xEDo no copia.";
+    return "Hay documentos que no son iguales.";
+}
+
 Conciliacion Conciliar(SesionOrigen& sesionOrigen, SesionDestino& sesionDestino,
                        const OpcionesConciliacion& o) {
     Transaccion tr(sesionOrigen, "Trconciliacion", OpcionesInstantaneaSoloLectura());
@@ -780,7 +906,7 @@ Conciliacion Conciliar(SesionOrigen& sesionOrigen, SesionDestino& sesionDestino,
     Componente dueno(nullptr, "Conciliacion");
     ProveedorAplicacion proveedor(&dueno, "PConciliacion");
     ConjuntoEditable cDestino(&dueno, "CConciliacion", proveedor, sesionDestino);
-    Lecturas l{qOrigen, cDestino};
+    Lecturas l{qOrigen, cDestino, {}};
 
     // The entries of the range, by type, in journal order.
     std::map<int, std::vector<EntradaAuditoria>> porTipo;
@@ -794,6 +920,12 @@ Conciliacion Conciliar(SesionOrigen& sesionOrigen, SesionDestino& sesionDestino,
         porTipo[e.tipo].push_back(std::move(e));
     }
     qOrigen.cerrar();
+    // Read as the sender reads it, where vouchers are among the entries.
+    std::string fechaBloqueo;
+    if (o.fechaBloqueo && std::any_of(porTipo.begin(), porTipo.end(), [](const auto& p) {
+            return BuscarTipoDoc(p.first)->familia == Familia::Comprobante;
+        }))
+        fechaBloqueo = LeerFechaBloqueo(cDestino);
 
     Conciliacion r;
     std::vector<int> tipos;
@@ -813,7 +945,7 @@ Conciliacion Conciliar(SesionOrigen& sesionOrigen, SesionDestino& sesionDestino,
             if (t.familia == Familia::Maestros)
                 ConciliarMaestro(t, it->second, l, r, total);
             else
-                ConciliarDocumentos(t, it->second, l, r, total);
+                ConciliarDocumentos(t, it->second, fechaBloqueo, l, r, total);
         }
         if (o.extra) ConciliarSobrantes(t, l, r);
         if (r.documentos.size() == antes) continue;
@@ -821,6 +953,7 @@ Conciliacion Conciliar(SesionOrigen& sesionOrigen, SesionDestino& sesionDestino,
             ++total.cuentas[size_t(r.documentos[i].resultado)];
         r.totales.push_back(std::move(total));
     }
+    r.avisos = std::move(l.avisos);
     tr.confirmar();
     return r;
 }
@@ -835,7 +968,9 @@ Conciliacion Conciliar(const ParametrosConciliacion& p) {
                      a.usuarioOrigen, a.claveOrigen);
     ConectarConClave(destino, UbicacionCompania(a.servidorDestino, p.companiaDestino),
                      a.usuarioDestino, a.claveDestino);
-    Conciliacion r = Conciliar(origen, destino, p.opciones);
+    OpcionesConciliacion opciones = p.opciones;
+    opciones.fechaBloqueo = opciones.fechaBloqueo && !p.archivoEnvio;
+    Conciliacion r = Conciliar(origen, destino, opciones);
     origen.desconectar();
     destino.desconectar();
     return r;
@@ -861,8 +996,8 @@ TablaHistorial TablaDocumentos(const Conciliacion& c, bool todos) {
 
 TablaHistorial TablaTotales(const Conciliacion& c) {
     TablaHistorial t;
-    t.columnas = {"Tipo",   "Documentos", "Iguales",  "Diferentes",
-                  "Faltan", "Anulados",   "Borrados", "Sobran"};
+    t.columnas = {"Tipo",     "Documentos", "Iguales", "Diferentes", "Faltan",
+                  "Anulados", "Borrados",   "Sobran",  "Bloqueados", "No coinciden"};
     auto n = [](int v) { return std::to_string(v); };
     for (const TotalTipo& tt : c.totales) {
         int documentos = 0;
@@ -871,7 +1006,8 @@ TablaHistorial TablaTotales(const Conciliacion& c) {
         t.filas.push_back({n(tt.tipo), n(documentos), n(tt.cuenta(R::Igual)),
                            n(tt.cuenta(R::Diferente)), n(tt.cuenta(R::Falta)),
                            n(tt.cuenta(R::AnuladoSoloOrigen) + tt.cuenta(R::AnuladoSoloDestino)),
-                           n(tt.cuenta(R::BorradoSoloOrigen)), n(tt.cuenta(R::Sobra))});
+                           n(tt.cuenta(R::BorradoSoloOrigen)), n(tt.cuenta(R::Sobra)),
+                           n(tt.cuenta(R::Bloqueado)), n(tt.cuenta(R::TablasNoCoinciden))});
     }
     return t;
 }

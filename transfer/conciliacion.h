@@ -34,8 +34,14 @@ enum class ResultadoDocumento {
     AnuladoSoloDestino,  // annulled in the destination, not in the origin
     BorradoSoloOrigen,   // gone from the origin, still in the destination
     Sobra,               // in the destination only: no origin document has its key (--extra)
+    // A voucher dated before the destination's lock date, missing there: a send leaves it
+    // out on purpose, so it is no difference.
+    Bloqueado,
+    // A table of the destination whose columns cannot be paired with the origin's as the copy
+    // pairs them: each such column is named, and the rest of the document compared.
+    TablasNoCoinciden,
 };
-inline constexpr int kResultadosDocumento = 7;
+inline constexpr int kResultadosDocumento = 9;
 
 // What the texts call an outcome (Windows-1252): "igual", "diferente", "falta en el destino"...
 const char* TextoResultado(ResultadoDocumento r);
@@ -73,13 +79,25 @@ struct OpcionesConciliacion {
     std::vector<int> tipos;
     // Also the destination's documents of those types whose keys no origin document has.
     bool extra = false;
+    // Vouchers dated before the destination's lock date are left out, as the sender leaves
+    // them; the receiver takes every voucher, whatever its date.
+    bool fechaBloqueo = true;
 };
 
 struct Conciliacion {
     std::vector<DocumentoConciliado> documentos;  // by type, then key
     std::vector<TotalTipo> totales;               // by type, only types with documents
+    // The copy's message for each destination table that cannot be paired with the origin's,
+    // once (Windows-1252).
+    std::vector<std::string> avisos;
     bool todoIgual() const;
+    // Every document equal, or left out by a send on purpose (Bloqueado).
+    bool sinDiferencias() const;
 };
+
+// The closing line of a reconciliation (Windows-1252): all equal, all equal but the vouchers a
+// send leaves out, or some not equal.
+std::string Conclusion(const Conciliacion& c);
 
 // The origin (a company database or a transfer file) and the destination, connected. The
 // destination is read through its read-only read-committed transaction; the origin through
@@ -89,7 +107,8 @@ Conciliacion Conciliar(SesionOrigen& origen, SesionDestino& destino,
 
 // The same for a company pair as a run names it: connects the origin company (or, with
 // `archivoEnvio`, the transfer file that waits in the origin company's folder) and the
-// destination company with the access values (passwords scrambled), and closes both.
+// destination company with the access values (passwords scrambled), and closes both. The
+// transfer file is the receiver's origin: its vouchers are taken whatever the lock date.
 struct ParametrosConciliacion {
     DatosAcceso acceso;
     std::string companiaOrigen, companiaDestino;
@@ -103,7 +122,7 @@ Conciliacion Conciliar(const ParametrosConciliacion& p);
 // `todos` includes the equal documents. Columns: tipo, documento, resultado, tabla, fila,
 // columna, origen, destino.
 TablaHistorial TablaDocumentos(const Conciliacion& c, bool todos);
-// The totals per type: counts by outcome.
+// The totals per type: counts by outcome (the annulled on either side in one column).
 TablaHistorial TablaTotales(const Conciliacion& c);
 // For the documents that differ, per type, each exact numeric column whose sums differ
 // between the sides: tipo, columna, origen, destino.

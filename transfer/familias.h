@@ -1,6 +1,7 @@
 // The families whose rules differ from the generic copy of a document.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "transfer/copia.h"
@@ -10,6 +11,11 @@ namespace velmora {
 // Accounting vouchers: three-column key, lock date, delete-and-insert replace.
 bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& entrada,
                        const OpcionesCopia& opciones, ComponentesCopia& c);
+// The target's accounting lock date, as stored (empty when it has none), read through `c`.
+std::string LeerFechaBloqueo(ConjuntoEditable& c);
+// Whether the voucher whose source header row is `encabezado` is dated before `fechaBloqueo`:
+// the copy leaves it out, and its entry counts as sent.
+bool AnteriorAlBloqueo(const FilaLectura& encabezado, const std::string& fechaBloqueo);
 
 // Documents whose header, or whose first detail table, points at other documents by id:
 // the references are rewritten to the target's ids.

@@ -85,8 +85,10 @@ void VentanaConciliacion::Conciliar() {
     tablaDocumentos_ = TablaDocumentos(c, true);
     LlenarTabla(documentos_, tablaDocumentos_);
     LlenarTabla(totales_, TablaTotales(c));
-    resumen_->setText(c.todoIgual() ? QStringLiteral("Todos los documentos son iguales.")
-                                    : QStringLiteral("Hay documentos que no son iguales."));
+    // The copy's words for a destination table it could not pair, under the closing line.
+    std::string resumen = Conclusion(c);
+    for (const std::string& aviso : c.avisos) resumen += "\n" + aviso;
+    resumen_->setText(DeWindows1252(resumen));
 }
 
 void VentanaConciliacion::Exportar() {
