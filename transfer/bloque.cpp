@@ -47,6 +47,15 @@ std::optional<std::vector<Campo>> Emparejados(SesionDestino& sesion, const FilaL
     return pares;
 }
 
+std::string ColumnasInsercion(const std::vector<Campo>& destino) {
+    std::string columnas;
+    for (const Campo& c : destino) {
+        if (c.columna.empty()) return {};
+        columnas += (columnas.empty() ? "" : ", ") + Identificador(c.columna);
+    }
+    return columnas;
+}
+
 std::string ParametrosBloque::agregar(const std::string& declaracion, Valor valor, size_t largo) {
     valores_.push_back(std::move(valor));
     largo_ += largo + 4;

@@ -34,6 +34,10 @@ const std::vector<Campo>& CamposDe(SesionDestino& sesion, ConjuntoEditable& conj
 std::optional<std::vector<Campo>> Emparejados(SesionDestino& sesion, const FilaLectura& fuente,
                                               const std::vector<Campo>& destino);
 
+// The columns of an insert into the target, in the given order, each as an identifier; empty
+// when one of them has no column name (an expression), which the block cannot write.
+std::string ColumnasInsercion(const std::vector<Campo>& destino);
+
 // The parameters of a block, in the order of their declarations, with their values.
 class ParametrosBloque {
   public:

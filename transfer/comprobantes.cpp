@@ -118,12 +118,8 @@ class BloqueComprobante {
     // The lines as the copy writes them, the header's id first; false when the block cannot
     // take them.
     bool detalle(Consulta& filas, const std::vector<Campo>& destino) {
-        if (destino.empty()) return false;
-        std::string columnas = Identificador(destino[0].columna);
-        for (size_t p = 1; p < destino.size(); ++p) {
-            if (destino[p].columna.empty()) return false;
-            columnas += ", " + Identificador(destino[p].columna);
-        }
+        const std::string columnas = ColumnasInsercion(destino);
+        if (columnas.empty()) return false;
         for (filas.primero(); !filas.fin(); filas.siguiente()) {
             std::string valores = ":ID";
             for (size_t p = 1; p < destino.size(); ++p) {

@@ -235,12 +235,8 @@ class BloqueDocumento {
     // them.
     bool detalle(Consulta& filas, const std::vector<Campo>& destino, int posicionEnCero,
                  const std::function<std::optional<ReferenciaFila>(const FilaLectura&)>& ref) {
-        if (destino.empty()) return false;
-        std::string columnas = Identificador(destino[0].columna);
-        for (size_t p = 1; p < destino.size(); ++p) {
-            if (destino[p].columna.empty()) return false;
-            columnas += ", " + Identificador(destino[p].columna);
-        }
+        const std::string columnas = ColumnasInsercion(destino);
+        if (columnas.empty()) return false;
         for (filas.primero(); !filas.fin(); filas.siguiente()) {
             const std::optional<ReferenciaFila> r = ref ? ref(filas) : std::nullopt;
             std::string valores = ":ID", busqueda;
