@@ -176,8 +176,7 @@ TEST_F(CorridaEnVentana, LosDialogosDeLaCorridaVanEnOrdenYLaCorridaEsperaCadaRes
     sql.push_back(Auditoria(41, 31, 41, "I", "FX000041"));
     for (auto& s : Facturas(40, 42)) sql.push_back(s);
     EjecutarSql(instalacion_->origen(), sql);
-    EjecutarSql(instalacion_->destino(),
-                {"ALTER TABLE FACTURAS ADD CONSTRAINT CHK_SIN_FX CHECK (PREF_PRE <> 'FX')"});
+    EjecutarSql(instalacion_->destino(), {prueba::kRechazarFx});
     abrir();
 
     // While each dialog is open the run stands still: the bar where it was, the panel as it

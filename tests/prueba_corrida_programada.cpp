@@ -415,13 +415,8 @@ INSTANTIATE_TEST_SUITE_P(
 // refused entry's message stands once, whole, with the answer to its question, and the
 // summary ends the output.
 TEST_F(Programada, ConInstalacionLosRegistrosQuedanEnSuCarpetaYNoEnOtra) {
-    auto sql = Factura(1, "FX", "000001", 1);
-    for (auto& s : Factura(2, "FV", "000002", 1)) sql.push_back(s);
-    sql.push_back(Auditoria(1, 31, 1, "I", "FX000001", "2026-03-02", "10:00:00"));
-    sql.push_back(Auditoria(2, 31, 2, "I", "FV000002", "2026-03-02", "11:00:00"));
-    EjecutarSql(e.origen(), sql);
-    EjecutarSql(e.destino(),
-                {"ALTER TABLE FACTURAS ADD CONSTRAINT CHK_SIN_FX CHECK (PREF_PRE <> 'FX')"});
+    EjecutarSql(e.origen(), prueba::FacturaRechazadaYBuena());
+    EjecutarSql(e.destino(), {prueba::kRechazarFx});
 
     Salida s = ejecutar(argumentos({"--instalacion", e.instalacion.raiz(), "--en-linea",
                                     "--al-fallar", "continuar"}),
@@ -628,9 +623,7 @@ TEST_P(BitacoraQueNoSePuedeEscribir, SeDiceUnaVezYLaCorridaTerminaConEstado1) {
             Auditoria(i, 31, i, "I", codigo, "2026-03-02", "1" + std::to_string(i) + ":00:00"));
     }
     EjecutarSql(e.origen(), sql);
-    if (c.rechazos)
-        EjecutarSql(e.destino(),
-                    {"ALTER TABLE FACTURAS ADD CONSTRAINT CHK_SIN_FX CHECK (PREF_PRE <> 'FX')"});
+    if (c.rechazos) EjecutarSql(e.destino(), {prueba::kRechazarFx});
     if (c.recepcion) {
         ASSERT_EQ(ejecutar(argumentos({"--instalacion", e.instalacion.raiz()}), entorno()).estado,
                   0);

@@ -176,13 +176,8 @@ class Desatendido : public ::testing::Test {
     // One invoice the destination refuses (a prefix its table does not admit), then a
     // good one.
     void facturaRechazadaYFacturaBuena() {
-        auto sql = Factura(1, "FX", "000001", 1);
-        for (auto& s : Factura(2, "FV", "000002", 1)) sql.push_back(s);
-        sql.push_back(Auditoria(1, 31, 1, "I", "FX000001", "2026-03-02", "10:00:00"));
-        sql.push_back(Auditoria(2, 31, 2, "I", "FV000002", "2026-03-02", "11:00:00"));
-        EjecutarSql(e.origen(), sql);
-        EjecutarSql(e.destino(),
-                    {"ALTER TABLE FACTURAS ADD CONSTRAINT CHK_SIN_FX CHECK (PREF_PRE <> 'FX')"});
+        EjecutarSql(e.origen(), prueba::FacturaRechazadaYBuena());
+        EjecutarSql(e.destino(), {prueba::kRechazarFx});
     }
 
     EscenarioEnvio e{Acceso::Servidor};

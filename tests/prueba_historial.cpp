@@ -92,8 +92,7 @@ TEST_P(LaCorridaCoincideConElDestino, CadaEntradaConSuIdYLaFallidaConElMensajeDe
     EjecutarSql(x.e.origen(), sql);
     // The receiver's file carries the refused invoice too: the destination refuses it.
     x.prepararArchivo();
-    EjecutarSql(x.aAlterar(),
-                {"ALTER TABLE FACTURAS ADD CONSTRAINT CHK_SIN_FX CHECK (PREF_PRE <> 'FX')"});
+    EjecutarSql(x.aAlterar(), {prueba::kRechazarFx});
 
     EXPECT_EQ(x.correr(), 1);
 

@@ -143,13 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Envio, SimulacionEnvio,
 // no line.
 TEST(Simulacion, UnaEntradaRechazadaFallaConLaRazonDelServidorSinLineaEnErrores) {
     EscenarioEnvio e;
-    auto sql = Factura(1, "FX", "000001", 1);
-    for (auto& s : Factura(2, "FV", "000002", 1)) sql.push_back(s);
-    sql.push_back(Auditoria(1, 31, 1, "I", "FX000001", "2026-03-02", "10:00:00"));
-    sql.push_back(Auditoria(2, 31, 2, "I", "FV000002", "2026-03-02", "11:00:00"));
-    EjecutarSql(e.origen(), sql);
-    EjecutarSql(e.destino(),
-                {"ALTER TABLE FACTURAS ADD CONSTRAINT CHK_SIN_FX CHECK (PREF_PRE <> 'FX')"});
+    EjecutarSql(e.origen(), prueba::FacturaRechazadaYBuena());
+    EjecutarSql(e.destino(), {prueba::kRechazarFx});
     e.parametros.enLinea = true;
     const std::vector<std::string> bases = {e.origen(), e.destino()};
     const Huella antes = Huella::Tomar(e.instalacion, bases, "datos/002");

@@ -97,6 +97,17 @@ std::vector<std::string> Factura(int id, const std::string& prefijo, const std::
     return sql;
 }
 
+const char kRechazarFx[] =
+    "ALTER TABLE FACTURAS ADD CONSTRAINT CHK_SIN_FX CHECK (PREF_PRE <> 'FX')";
+
+std::vector<std::string> FacturaRechazadaYBuena() {
+    auto sql = Factura(1, "FX", "000001", 1);
+    for (auto& s : Factura(2, "FV", "000002", 1)) sql.push_back(s);
+    sql.push_back(Auditoria(1, 31, 1, "I", "FX000001", "2026-03-02", "10:00:00"));
+    sql.push_back(Auditoria(2, 31, 2, "I", "FV000002", "2026-03-02", "11:00:00"));
+    return sql;
+}
+
 std::vector<std::string> Marcas(const EscenarioEnvio& e) {
     std::vector<std::string> r;
     for (const auto& f : Textos(e.origen(), "SELECT AUDI_ENVIO FROM AUDITORIA ORDER BY AUDI_ID"))

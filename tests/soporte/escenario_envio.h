@@ -53,6 +53,14 @@ std::string Auditoria(int id, int tipo, int idDocumento, const std::string& oper
 std::vector<std::string> Factura(int id, const std::string& prefijo, const std::string& numero,
                                  int detalles);
 
+// A check that makes the destination refuse every invoice of prefix FX, in the server's words
+// "Operation violates CHECK constraint CHK_SIN_FX on view or table FACTURAS".
+extern const char kRechazarFx[];
+
+// An invoice FX000001 that a destination with kRechazarFx refuses, then a good one FV000002,
+// each with its journal entry (10:00 and 11:00).
+std::vector<std::string> FacturaRechazadaYBuena();
+
 // The journal marks of the origin, in the order of AUDI_ID.
 std::vector<std::string> Marcas(const EscenarioEnvio& e);
 
