@@ -71,6 +71,19 @@ void Escuchar() {
     }
 }
 
+// SIGINT and SIGTERM are blocked in the thread that asks for them and in every thread it
+// starts afterwards (the database client's and the history's among them), and this thread
+// takes them: a handler would run on whatever thread the kernel picks, while the client may
+// have put its own handler in place for a moment (it does at every connection, from any of
+// our threads), and a signal that reached the client's handler would be lost.
+void Esperar(sigset_t senales) {
+    for (;;) {
+        int senal = 0;
+        if (sigwait(&senales, &senal) != 0) continue;
+        AlRecibirSenal(senal);
+    }
+}
+
 void Instalar() {
     struct sigaction accion {};
     accion.sa_handler = AlRecibirSenal;
@@ -82,6 +95,14 @@ void Instalar() {
 
 }  // namespace
 
+void RetenerSenales() {
+    sigset_t senales;
+    sigemptyset(&senales);
+    sigaddset(&senales, SIGINT);
+    sigaddset(&senales, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &senales, nullptr);
+}
+
 void DetenerConSenales(SolicitudDetencion& solicitud) {
     {
         std::lock_guard<std::mutex> candado(mutexDestino);
@@ -90,8 +111,15 @@ void DetenerConSenales(SolicitudDetencion& solicitud) {
     static std::once_flag una;
     std::call_once(una, [] {
         if (pipe2(tuberia, O_CLOEXEC) != 0) return;
-        EncargarseDeLasSenales(Instalar);
+        RetenerSenales();
         std::thread(Escuchar).detach();
+        sigset_t senales;
+        sigemptyset(&senales);
+        sigaddset(&senales, SIGINT);
+        sigaddset(&senales, SIGTERM);
+        std::thread(Esperar, senales).detach();
+        // A thread started before without RetenerSenales still takes them through the handler.
+        EncargarseDeLasSenales(Instalar);
         Instalar();
     });
 }

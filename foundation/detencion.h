@@ -59,11 +59,17 @@ class SolicitudDetencion {
 };
 
 // From now on, for the life of the process or of `solicitud`, SIGINT and SIGTERM make a
-// request on `solicitud` (another call moves them to another request). Called before the
-// database client's first use: the client's own handling of these signals, which shuts every
-// connection down from a thread of its own while the program may still be using them, is
+// request on `solicitud` (another call moves them to another request). They are held in the
+// calling thread and the threads it starts afterwards, and a thread of ours takes them. Called
+// before the database client's first use: the client's own handling of these signals, which shuts
+// every connection down from a thread of its own while the program may still be using them, is
 // refused from then on.
 void DetenerConSenales(SolicitudDetencion& solicitud);
+
+// SIGINT and SIGTERM are held from now on in this thread and in the threads it starts, until
+// DetenerConSenales takes them: for a program about to start threads of others (a window's
+// toolkit) that will use it.
+void RetenerSenales();
 
 // The exit status of a process that a signal ended, as shells report it: 128 + its number.
 inline int EstadoSalidaSenal(int senal) {

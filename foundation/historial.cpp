@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #include "basedatos/motor.h"
@@ -30,10 +33,12 @@ using Cronometro = std::chrono::steady_clock;
 // moment: an open that finds it held tries again, this long at most.
 constexpr auto kEsperaArchivo = std::chrono::seconds(5);
 constexpr auto kPausaReintento = std::chrono::milliseconds(20);
-// An open, a write and a close cost about as much as a group of a fast run takes over a
-// link to a server: the entries of several groups go in one write, at most this far apart
-// (the end of the run writes whatever is held).
-constexpr auto kEspacioEscrituras = std::chrono::seconds(1);
+// The writer keeps the file open between writes that follow each other within this...
+constexpr auto kInactividad = std::chrono::milliseconds(100);
+// ...for this long at most, and then leaves it closed for a moment before it opens it again:
+// another run or a reader of the history, trying again every kPausaReintento, gets it then.
+constexpr auto kRetencion = std::chrono::milliseconds(500);
+constexpr auto kDescanso = std::chrono::milliseconds(50);
 constexpr unsigned kTamanoPagina = 8192;
 // The embedded engine checks no password; the history's tables are this user's.
 constexpr char kUsuario[] = "SYSDBA";
@@ -71,7 +76,9 @@ const char* const kEsquema[] = {
     "CREATE DESCENDING INDEX IX_CORRIDAS_INICIO ON CORRIDAS (CORR_INICIO)",
     "CREATE INDEX IX_CORRIDAS_SELLO ON CORRIDAS (CORR_SELLO_ID)",
     "CREATE TABLE ENTRADAS ("
-    " ENTR_CORRIDA BIGINT NOT NULL REFERENCES CORRIDAS (CORR_ID) ON DELETE CASCADE,"
+    // No foreign key: its check and its index would make every entry's insert half as dear
+    // again. A run's entries go with it (BorrarCorrida); files laid out before keep theirs.
+    " ENTR_CORRIDA BIGINT NOT NULL,"
     " ENTR_DIARIO BIGINT NOT NULL,"
     " ENTR_ORDEN INTEGER NOT NULL,"
     " ENTR_TIPO INTEGER,"
@@ -92,8 +99,15 @@ Valor Texto(const std::string& valor, size_t largo) {
     return Valor(valor.size() > largo ? valor.substr(0, largo) : valor);
 }
 
-Sql Borrar(const std::string& antesDe) {
-    return {"delete from CORRIDAS where CORR_INICIO < cast(? as timestamp)", {Valor(antesDe)}};
+// The runs that started before then (seldom any).
+Sql Viejas(const std::string& antesDe) {
+    return {"select CORR_ID from CORRIDAS where CORR_INICIO < cast(? as timestamp)",
+            {Valor(antesDe)}};
+}
+
+std::vector<Sql> BorrarCorrida(int64_t corrida) {
+    return {{"delete from ENTRADAS where ENTR_CORRIDA = ?", {Valor(corrida)}},
+            {"delete from CORRIDAS where CORR_ID = ?", {Valor(corrida)}}};
 }
 
 Sql InsertarCorrida(const CorridaHistorial& c) {
@@ -445,31 +459,191 @@ const char* TextoFinCorrida(FinCorrida fin) {
     return "";
 }
 
+// The history's writes, on a thread of their own, one after another in the order handed over.
+// Embedded, an open of the file, the first statement's look-up of its tables and the close
+// cost some 6 ms, about what a group of a fast run takes: the run hands its records over and
+// goes on. The file stays open between writes that follow each other closely, within the
+// bounds above.
+class Historial::Escritor {
+  public:
+    struct Trabajo {
+        CorridaHistorial corrida;  // the run's row: written by the first write, ended by the final
+        std::vector<Retenida> retenidas;
+        bool final = false;
+    };
+
+    Escritor(std::string instalacion, int dias)
+        : instalacion_(std::move(instalacion)), dias_(dias), hilo_([this] { trabajar(); }) {}
+    ~Escritor() {
+        {
+            std::lock_guard<std::mutex> candado(mutex_);
+            parar_ = true;
+        }
+        hayTrabajo_.notify_all();
+        hilo_.join();
+    }
+
+    void encargar(Trabajo trabajo) {
+        {
+            std::lock_guard<std::mutex> candado(mutex_);
+            if (!error_.empty()) return;
+            cola_.push_back(std::move(trabajo));
+        }
+        hayTrabajo_.notify_all();
+    }
+    // Nothing handed over is waiting or being written.
+    bool libre() {
+        std::lock_guard<std::mutex> candado(mutex_);
+        return cola_.empty() && !enCurso_;
+    }
+    void esperar() {
+        std::unique_lock<std::mutex> candado(mutex_);
+        hecho_.wait(candado, [&] { return cola_.empty() && !enCurso_; });
+    }
+    // The first write that failed, its reason; empty while none did.
+    std::string error() {
+        std::lock_guard<std::mutex> candado(mutex_);
+        return error_;
+    }
+    int64_t id() {
+        std::lock_guard<std::mutex> candado(mutex_);
+        return id_;
+    }
+
+  private:
+    void trabajar() noexcept {
+        std::unique_ptr<Abierto> abierto;
+        Cronometro::time_point abiertoDesde, cierre, cerradoEn;
+        bool descansar = false;  // closed after kRetencion: others get it before it is opened again
+        const auto cerrar = [&](bool largo) {
+            abierto.reset();
+            cerradoEn = Cronometro::now();
+            descansar = largo;
+        };
+        std::unique_lock<std::mutex> candado(mutex_);
+        while (true) {
+            const auto hay = [&] { return parar_ || !cola_.empty(); };
+            if (abierto)
+                hayTrabajo_.wait_until(candado, cierre, hay);
+            else
+                hayTrabajo_.wait(candado, hay);
+            if (cola_.empty()) {
+                if (!abierto) return;  // stopped
+                candado.unlock();
+                cerrar(Cronometro::now() - abiertoDesde >= kRetencion);
+                candado.lock();
+                continue;
+            }
+            Trabajo trabajo = std::move(cola_.front());
+            cola_.pop_front();
+            enCurso_ = true;
+            candado.unlock();
+            std::string fallo;
+            try {
+                if (abierto && Cronometro::now() - abiertoDesde >= kRetencion) cerrar(true);
+                if (!abierto) {
+                    if (descansar) std::this_thread::sleep_until(cerradoEn + kDescanso);
+                    abierto = std::make_unique<Abierto>();
+                    abierto->abrir(instalacion_, true);
+                    abiertoDesde = Cronometro::now();
+                }
+                escribir(*abierto, trabajo);
+            } catch (const std::exception& error) {
+                fallo = error.what();
+            } catch (...) {
+                fallo = "?";
+            }
+            if (!fallo.empty()) {
+                try {
+                    abierto.reset();
+                } catch (...) {
+                }
+            }
+            candado.lock();
+            if (!fallo.empty()) {
+                error_ = fallo;
+                cola_.clear();
+            }
+            enCurso_ = false;
+            hecho_.notify_all();
+            // The run's end is written: the file is closed while the run goes on to its own.
+            cierre = trabajo.final || parar_
+                         ? Cronometro::now()
+                         : std::min(Cronometro::now() + kInactividad, abiertoDesde + kRetencion);
+        }
+    }
+
+    // The run's row where it is not written yet, the records handed over, the run's end with
+    // the final write, and one commit.
+    void escribir(Abierto& h, Trabajo& t) {
+        // Only this thread changes the id: read here without the lock.
+        int64_t id = id_;
+        if (id == 0) {
+            h.exigirTablas();
+            const QDateTime limite = QDateTime::currentDateTime().addDays(-dias_);
+            for (const auto& vieja :
+                 h.filas(sql::Viejas(limite.toString("yyyy-MM-dd HH:mm:ss").toStdString())))
+                for (Sql& borrar : sql::BorrarCorrida(vieja[0].comoEntero()))
+                    h.ejecutar(std::move(borrar));
+            CorridaHistorial fila = t.corrida;
+            fila.id = id = h.valor(sql::kSiguienteId).comoEntero();
+            fila.estado = FinCorrida::EnCurso;
+            h.ejecutar(sql::InsertarCorrida(fila));
+        }
+        for (Retenida& r : t.retenidas) {
+            r.entrada.corrida = id;
+            h.ejecutar(r.correccion ? sql::CorregirEntrada(r.entrada)
+                                    : sql::InsertarEntrada(r.entrada, r.orden));
+        }
+        if (t.final) {
+            t.corrida.id = id;
+            h.ejecutar(sql::TerminarCorrida(t.corrida));
+        }
+        h.confirmar();
+        std::lock_guard<std::mutex> candado(mutex_);
+        id_ = id;
+    }
+
+    const std::string instalacion_;
+    const int dias_;
+    std::mutex mutex_;
+    std::condition_variable hayTrabajo_, hecho_;
+    std::deque<Trabajo> cola_;
+    bool enCurso_ = false;
+    bool parar_ = false;
+    std::string error_;
+    int64_t id_ = 0;
+    std::thread hilo_;  // last: it starts once the rest stands
+};
+
 Historial::Historial(std::string instalacion, std::function<void(const std::string&)> avisar,
                      int dias)
     : instalacion_(std::move(instalacion)), avisar_(std::move(avisar)), dias_(dias) {}
 
-template <class F>
-void Historial::intentar(F&& trabajo) noexcept {
-    if (fallido_) return;
+Historial::~Historial() = default;
+
+void Historial::revisar() noexcept {
+    if (fallido_ || !escritor_) return;
+    std::string error;
     try {
-        trabajo();
-        return;
-    } catch (const std::exception& error) {
-        fallido_ = true;
-        retenidas_.clear();
-        try {
-            if (avisar_)
-                avisar_("No se pudo escribir el historial " +
-                        AWindows1252(RutaLocal(ArchivoHistorial(instalacion_))) +
-                        ": el proceso contin\xFA"
-                        "a, pero el historial de esta corrida quedar\xE1 incompleto. " +
-                        error.what());
-        } catch (...) {
-        }
+        error = escritor_->error();
     } catch (...) {
-        fallido_ = true;
-        retenidas_.clear();
+    }
+    if (error.empty()) return;
+    fallar(error);
+}
+
+void Historial::fallar(const std::string& razon) noexcept {
+    fallido_ = true;
+    retenidas_.clear();
+    try {
+        if (avisar_)
+            avisar_("No se pudo escribir el historial " +
+                    AWindows1252(RutaLocal(ArchivoHistorial(instalacion_))) +
+                    ": el proceso contin\xFA"
+                    "a, pero el historial de esta corrida quedar\xE1 incompleto. " +
+                    razon);
+    } catch (...) {
     }
 }
 
@@ -479,8 +653,14 @@ void Historial::empezar(CorridaHistorial corrida) {
     corrida_.inicio = Ahora();
     corrida_.estado = FinCorrida::EnCurso;
     empezado_ = true;
-    // The run's row at once, "en curso" until its end: a run that is killed stays there.
-    escribir(false);
+    try {
+        escritor_ = std::make_unique<Escritor>(instalacion_, dias_);
+        // The run's row at once, "en curso" until its end: a run that is killed stays there.
+        escritor_->encargar({corrida_, {}, false});
+    } catch (const std::exception& error) {
+        // No thread to write with.
+        fallar(error.what());
+    }
 }
 
 void Historial::anotar(EntradaHistorial entrada) {
@@ -506,13 +686,21 @@ void Historial::corregir(const EntradaHistorial& entrada) {
 }
 
 void Historial::grupoHecho() {
+    revisar();
     if (!activo() || retenidas_.empty()) return;
-    if (Cronometro::now() - ultimaEscritura_ < kEspacioEscrituras) return;
-    escribir(false);
+    try {
+        // While an earlier write goes on, the entries wait for a later group: one write at a
+        // time, each taking whatever is held then.
+        if (!escritor_->libre()) return;
+        escritor_->encargar({{}, std::move(retenidas_), false});
+    } catch (...) {
+    }
+    retenidas_.clear();
 }
 
 void Historial::terminar(FinCorrida fin, const std::string& motivo, int visitadas, int copiadas,
                          int fallidas, int noSeleccionadas, int omitidas) {
+    revisar();
     if (!activo()) return;
     corrida_.fin = Ahora();
     corrida_.estado = fin;
@@ -522,38 +710,16 @@ void Historial::terminar(FinCorrida fin, const std::string& motivo, int visitada
     corrida_.fallidas = fallidas;
     corrida_.noSeleccionadas = noSeleccionadas;
     corrida_.omitidas = omitidas;
-    escribir(true);
+    try {
+        escritor_->encargar({corrida_, std::move(retenidas_), true});
+        retenidas_.clear();
+        escritor_->esperar();
+        corrida_.id = escritor_->id();
+    } catch (...) {
+    }
+    revisar();
     // Written once: a later call (an error after the end) changes nothing.
     empezado_ = false;
-}
-
-// One write: an open of the file, the run's row where it is not written yet, what is held,
-// the run's end when it has ended, one commit and the close.
-void Historial::escribir(bool final) {
-    if (!activo()) return;
-    intentar([&] {
-        Abierto h;
-        h.abrir(instalacion_, true);
-        if (corrida_.id == 0) {
-            h.exigirTablas();
-            const QDateTime limite = QDateTime::currentDateTime().addDays(-dias_);
-            h.ejecutar(sql::Borrar(limite.toString("yyyy-MM-dd HH:mm:ss").toStdString()));
-            CorridaHistorial fila = corrida_;
-            fila.id = h.valor(sql::kSiguienteId).comoEntero();
-            fila.estado = FinCorrida::EnCurso;
-            h.ejecutar(sql::InsertarCorrida(fila));
-            corrida_.id = fila.id;
-        }
-        for (Retenida& r : retenidas_) {
-            r.entrada.corrida = corrida_.id;
-            h.ejecutar(r.correccion ? sql::CorregirEntrada(r.entrada)
-                                    : sql::InsertarEntrada(r.entrada, r.orden));
-        }
-        if (final) h.ejecutar(sql::TerminarCorrida(corrida_));
-        h.confirmar();
-        retenidas_.clear();
-    });
-    ultimaEscritura_ = Cronometro::now();
 }
 
 bool CrearHistorial(const std::string& instalacion) noexcept {

@@ -9,9 +9,9 @@
 // tries again for a few seconds. Texts are Windows-1252 bytes, as everywhere in the core.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,21 +72,27 @@ struct EntradaDocumento {
     CorridaHistorial corrida;
 };
 
-// The history of one run as it writes it, on the run's thread. Every write opens the file,
-// writes and closes it; the first write that fails is said once through `avisar` (the run
-// goes on without its history from then on). Never throws.
+// The history of one run as it writes it. The run's thread hands its records over; a thread
+// of the history's own writes them in the order handed over (see the .cpp), so that the run
+// does not wait on the file but at its end. The first write that fails is said once through
+// `avisar`, on the run's thread (the run goes on without its history from then on). Never
+// throws.
 class Historial {
   public:
     // `instalacion`: the installation folder; `dias`: runs that started longer ago are
     // deleted, with their entries, when this run starts.
     Historial(std::string instalacion, std::function<void(const std::string&)> avisar, int dias);
+    // Waits for what was handed over to be written.
+    ~Historial();
     Historial(const Historial&) = delete;
     Historial& operator=(const Historial&) = delete;
 
-    // The run begins now (its `inicio`), and is written at once: the file is created where
-    // it is missing, the runs past their time are deleted and the run is written as "en
-    // curso"; its id is the corrida's from then on.
+    // The run begins now (its `inicio`), and its row is handed over at once: the file is
+    // created where it is missing, the runs past their time are deleted and the run is
+    // written as "en curso".
     void empezar(CorridaHistorial corrida);
+    // The run's id in the history, known once the run has ended (0 when it could not be
+    // written).
     int64_t id() const { return corrida_.id; }
     const CorridaHistorial& corrida() const { return corrida_; }
 
@@ -94,15 +100,16 @@ class Historial {
     void anotar(EntradaHistorial entrada);
     // The held entry of that journal id, null when none is held.
     EntradaHistorial* anotada(int64_t idDiario);
-    // What became of an entry after all: the held one is replaced, one written already is
-    // updated (its outcome, destination id and reason) with the next write.
+    // What became of an entry after all: the held one is replaced, one handed over already
+    // is updated (its outcome, destination id and reason) with the next write.
     void corregir(const EntradaHistorial& entrada);
-    // The held entries of a group that is committed (and marked): written now, or with a
-    // later group when writes are spaced out (see the .cpp).
+    // The held entries of a group that is committed (and marked): handed over now, or with a
+    // later group while the writer is still at an earlier write.
     void grupoHecho();
 
     void sello(const SelloHistorial& sello) { corrida_.sello = sello; }
-    // Writes what is held, then the run's end, its counts and its reason.
+    // Hands over what is held and the run's end, its counts and its reason, and waits until
+    // they are written.
     void terminar(FinCorrida fin, const std::string& motivo, int visitadas, int copiadas,
                   int fallidas, int noSeleccionadas, int omitidas);
 
@@ -111,23 +118,25 @@ class Historial {
     bool activo() const { return empezado_ && !fallido_; }
 
   private:
-    // What is held; `final`: and the run's end.
-    void escribir(bool final);
-    template <class F>
-    void intentar(F&& trabajo) noexcept;
+    struct Retenida {
+        EntradaHistorial entrada;
+        int orden = 0;            // the order visited in the run
+        bool correccion = false;  // of an entry handed over already
+    };
+    class Escritor;
+
+    // A failure of the writer, said once.
+    void revisar() noexcept;
+    // Said once; the run goes on without its history.
+    void fallar(const std::string& razon) noexcept;
 
     std::string instalacion_;
     std::function<void(const std::string&)> avisar_;
     int dias_;
     CorridaHistorial corrida_;
-    struct Retenida {
-        EntradaHistorial entrada;
-        int orden = 0;            // the order visited in the run
-        bool correccion = false;  // of an entry written already
-    };
     std::vector<Retenida> retenidas_;
     int orden_ = 0;
-    std::chrono::steady_clock::time_point ultimaEscritura_;
+    std::unique_ptr<Escritor> escritor_;
     bool fallido_ = false;
     bool empezado_ = false;
 };

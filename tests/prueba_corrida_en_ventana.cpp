@@ -19,6 +19,8 @@
 #include <set>
 #include <thread>
 
+#include <unistd.h>
+
 #include "envio/principal.h"
 #include "recepcion/principal.h"
 #include "tests/soporte/concluido.h"
@@ -29,6 +31,11 @@
 
 namespace velmora {
 namespace {
+
+// SIGTERM as a session's end sends it: to the process, which takes it on a thread of its own.
+void Sigterm() {
+    ::kill(::getpid(), SIGTERM);
+}
 
 using prueba::Acceso;
 using prueba::Auditoria;
@@ -128,8 +135,10 @@ class CorridaEnVentana : public ::testing::Test {
 };
 
 TEST_F(CorridaEnVentana, DuranteLaCorridaLaVentanaPintaElPanelLaBarraYLaCuenta) {
+    // Enough entries for the run to last many of the timer's turns however fast it goes.
+    constexpr int kFacturas = 1500;
     instalacion_ = std::make_unique<InstalacionVentanas>(Acceso::Servidor);
-    EjecutarSql(instalacion_->origen(), Facturas(300));
+    EjecutarSql(instalacion_->origen(), Facturas(kFacturas));
     abrir();
 
     const std::vector<Vista> vistas = enviarMirando();
@@ -142,7 +151,7 @@ TEST_F(CorridaEnVentana, DuranteLaCorridaLaVentanaPintaElPanelLaBarraYLaCuenta) 
     for (const Vista& v : vistas) {
         // From the journal's count to its last entry; the run shows the panel after its
         // checks and takes it away before its closing message.
-        if (v.maximo == 300 && v.valor < 300) {
+        if (v.maximo == kFacturas && v.valor < kFacturas) {
             EXPECT_TRUE(v.panel);
         }
         EXPECT_FALSE(v.enviar);
@@ -150,8 +159,8 @@ TEST_F(CorridaEnVentana, DuranteLaCorridaLaVentanaPintaElPanelLaBarraYLaCuenta) 
         EXPECT_TRUE(v.cancelar);
         EXPECT_GE(v.valor, anterior);
         anterior = v.valor;
-        if (v.maximo == 300) {
-            EXPECT_EQ(v.cuenta, QStringLiteral("%1 de 300 entradas").arg(v.valor));
+        if (v.maximo == kFacturas) {
+            EXPECT_EQ(v.cuenta, QStringLiteral("%1 de %2 entradas").arg(v.valor).arg(kFacturas));
             valores.insert(v.valor);
         }
     }
@@ -160,13 +169,13 @@ TEST_F(CorridaEnVentana, DuranteLaCorridaLaVentanaPintaElPanelLaBarraYLaCuenta) 
 
     ASSERT_EQ(dialogos.mensajes().size(), 1u);
     EXPECT_EQ(dialogos.mensajes()[0],
-              Concluido(Corrida::Envio, {.visitadas = 300, .copiadas = 300}));
+              Concluido(Corrida::Envio, {.visitadas = kFacturas, .copiadas = kFacturas}));
     EXPECT_FALSE(ventana_->isVisible());
     EXPECT_FALSE(Control(*ventana_, "Panel3")->isVisible());
-    EXPECT_EQ(Control<QProgressBar>(*ventana_, "ProgressBar1")->value(), 300);
-    EXPECT_EQ(enDestino("SELECT COUNT(*) FROM FACTURAS"), 300);
-    EXPECT_EQ(enDestino("SELECT COUNT(*) FROM FACTURAS_DETALLE"), 600);
-    EXPECT_EQ(enviadas().size(), 300u);
+    EXPECT_EQ(Control<QProgressBar>(*ventana_, "ProgressBar1")->value(), kFacturas);
+    EXPECT_EQ(enDestino("SELECT COUNT(*) FROM FACTURAS"), kFacturas);
+    EXPECT_EQ(enDestino("SELECT COUNT(*) FROM FACTURAS_DETALLE"), 2 * kFacturas);
+    EXPECT_EQ(enviadas().size(), size_t(kFacturas));
 }
 
 TEST_F(CorridaEnVentana, LosDialogosDeLaCorridaVanEnOrdenYLaCorridaEsperaCadaRespuesta) {
@@ -266,7 +275,7 @@ TEST_F(CorridaEnVentana, DetenerLaCorridaDejaEntradasEnterasYMarcasSoloParaEllas
          [](envio::Tfprincipal& v) { v.close(); },
          {Llamada::Tipo::kConfirmar, Llamada::Tipo::kMensaje},
          0},
-        {"SIGTERM", [](envio::Tfprincipal&) { std::raise(SIGTERM); }, {}, 128 + SIGTERM},
+        {"SIGTERM", [](envio::Tfprincipal&) { Sigterm(); }, {}, 128 + SIGTERM},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -370,13 +379,13 @@ TEST_F(CorridaEnVentana, LaVentanaQueSeVaDuranteUnaCorridaRecogeSuHiloUnaSolaVez
 
 TEST_F(CorridaEnVentana, FueraDeUnaCorridaSigtermCierraLaVentanaSinPreguntar) {
     abrir();
-    std::raise(SIGTERM);
+    Sigterm();
     EXPECT_TRUE(prueba::Esperar([this] { return !ventana_->isVisible(); }, 5000));
     EXPECT_TRUE(dialogos.llamadas().empty());
 
     // With the login open, the login closes too.
     ventana_ = std::make_unique<envio::Tfprincipal>(dialogos);
-    EXPECT_TRUE(prueba::Activar(*ventana_, [](Tfacceso&) { std::raise(SIGTERM); }));
+    EXPECT_TRUE(prueba::Activar(*ventana_, [](Tfacceso&) { Sigterm(); }));
     EXPECT_FALSE(ventana_->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(dialogos.llamadas().empty());

@@ -126,6 +126,10 @@ int Arrancar(int argc, char** argv, const Programa& programa) {
         return 2;
     }
 
+    // The toolkit's threads, started with the application, leave the signals to the window
+    // (which takes them as it is made): a signal that reached one of them while the database
+    // client had its own handler in place would be lost.
+    RetenerSenales();
     Aplicacion aplicacion(argc, argv);
     Aplicacion::setApplicationName(programa.nombre);
     // The arguments after the program's name, as the databases hold text.
