@@ -62,11 +62,15 @@ const SesionDestino::OrdenColumnas& SesionDestino::ordenColumnas(
     const FilaLectura& origen, const std::vector<Campo>& destino) {
     // Keyed by both lists of columns: a table altered while connected, or another source,
     // is compared anew.
-    std::string clave;
-    for (int i = 0; i < origen.cantidadCampos(); ++i)
-        clave += origen.campo(i).tabla + "." + NombreColumna(origen.campo(i)) + ",";
-    clave += "|";
-    for (const Campo& c : destino) clave += c.tabla + "." + NombreColumna(c) + ",";
+    // Asked for every entry and table: the key is composed in a buffer kept for it.
+    std::string& clave = claveOrden_;
+    clave.clear();
+    const auto agregar = [&clave](const Campo& c) {
+        clave.append(c.tabla).append(1, '.').append(NombreColumna(c)).append(1, ',');
+    };
+    for (int i = 0; i < origen.cantidadCampos(); ++i) agregar(origen.campo(i));
+    clave.append(1, '|');
+    for (const Campo& c : destino) agregar(c);
     auto [it, nueva] = ordenes_.try_emplace(clave);
     OrdenColumnas& orden = it->second;
     if (!nueva) return orden;
@@ -108,7 +112,10 @@ const SesionDestino::OrdenColumnas& SesionDestino::ordenColumnas(
     }
     bool mismoOrden = true;
     for (size_t i = 0; i < desde.size(); ++i) mismoOrden = mismoOrden && desde[i] == int(i);
-    if (!mismoOrden) orden.desde = std::move(desde);
+    if (!mismoOrden) {
+        for (int en : desde) orden.enOrdenDelOrigen.push_back(destino[size_t(en)]);
+        orden.desde = std::move(desde);
+    }
     return orden;
 }
 

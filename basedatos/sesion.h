@@ -365,6 +365,8 @@ class SesionDestino : public Conexion {
         // For each column in the source's order, its position in the target's; empty when
         // both have the same order.
         std::vector<int> desde;
+        // The target's fields in the source's order, where `desde` is not empty.
+        std::vector<Campo> enOrdenDelOrigen;
         // Not empty when the two tables do not hold the same columns: what is missing where.
         std::string diferencia;
         std::string tabla;
@@ -386,6 +388,7 @@ class SesionDestino : public Conexion {
     friend class GrupoEntradas;  // stands on the session while it lives (grupo_)
     void terminarLectura() noexcept;
     std::unordered_map<std::string, OrdenColumnas> ordenes_;
+    std::string claveOrden_;
     std::unordered_map<std::string, std::shared_ptr<void>> recuerdos_;
     Firebird::ITransaction* lectura_ = nullptr;
     int esperaBloqueo_ = 0;

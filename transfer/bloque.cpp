@@ -36,15 +36,11 @@ const std::vector<Campo>& CamposDe(SesionDestino& sesion, ConjuntoEditable& conj
     return r.campos;
 }
 
-std::optional<std::vector<Campo>> Emparejados(SesionDestino& sesion, const FilaLectura& fuente,
-                                              const std::vector<Campo>& destino) {
+const std::vector<Campo>* Emparejados(SesionDestino& sesion, const FilaLectura& fuente,
+                                      const std::vector<Campo>& destino) {
     const SesionDestino::OrdenColumnas& orden = sesion.ordenColumnas(fuente, destino);
-    if (!orden.diferencia.empty() || int(destino.size()) != fuente.cantidadCampos())
-        return std::nullopt;
-    if (orden.desde.empty()) return destino;
-    std::vector<Campo> pares;
-    for (int desde : orden.desde) pares.push_back(destino[desde]);
-    return pares;
+    if (!orden.diferencia.empty() || int(destino.size()) != fuente.cantidadCampos()) return nullptr;
+    return orden.desde.empty() ? &destino : &orden.enOrdenDelOrigen;
 }
 
 std::string ColumnasInsercion(const std::vector<Campo>& destino) {
@@ -59,9 +55,11 @@ std::string ColumnasInsercion(const std::vector<Campo>& destino) {
 std::string ParametrosBloque::agregar(const std::string& declaracion, Valor valor, size_t largo) {
     valores_.push_back(std::move(valor));
     largo_ += largo + 4;
-    const std::string nombre = "P" + std::to_string(valores_.size());
-    declaraciones_ += ", " + nombre + " " + declaracion + " = ?";
-    return ":" + nombre;
+    // Appended in place: a document's block takes a parameter for every value it writes.
+    const std::string numero = std::to_string(valores_.size());
+    declaraciones_.append(", P").append(numero).append(1, ' ').append(declaracion).append(" = ?");
+    std::string marca = ":P";
+    return marca.append(numero);
 }
 
 std::string ParametrosBloque::columna(const Campo& columna, const Valor& v) {

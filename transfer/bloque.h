@@ -29,10 +29,11 @@ Valor ValorCopiado(const Campo& destino, const Valor& fuente);
 const std::vector<Campo>& CamposDe(SesionDestino& sesion, ConjuntoEditable& conjunto,
                                    const Sql& seleccion);
 
-// The target's columns in the source's order, paired by name as the copy pairs them; none
-// when the two tables do not hold the same columns (the step-by-step copy says so).
-std::optional<std::vector<Campo>> Emparejados(SesionDestino& sesion, const FilaLectura& fuente,
-                                              const std::vector<Campo>& destino);
+// The target's columns in the source's order, paired by name as the copy pairs them: kept
+// with the session (or `destino` itself where the orders agree); null when the two tables do
+// not hold the same columns (the step-by-step copy says so).
+const std::vector<Campo>* Emparejados(SesionDestino& sesion, const FilaLectura& fuente,
+                                      const std::vector<Campo>& destino);
 
 // The columns of an insert into the target, in the given order, each as an identifier; empty
 // when one of them has no column name (an expression), which the block cannot write.

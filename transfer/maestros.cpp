@@ -250,8 +250,8 @@ bool Ejecutar(const BloqueMaestro& bloque, SesionDestino& sesion, HechoEntrada* 
 
 // The target's columns of the table that `seleccion` reads, in the source's order; none when
 // they differ from the source's (the step-by-step copy says so).
-std::optional<std::vector<Campo>> Columnas(SesionDestino& sesion, ComponentesCopia& c,
-                                           const FilaLectura& fuente, const Sql& seleccion) {
+const std::vector<Campo>* Columnas(SesionDestino& sesion, ComponentesCopia& c,
+                                   const FilaLectura& fuente, const Sql& seleccion) {
     return Emparejados(sesion, fuente, CamposDe(sesion, c.cDestino, seleccion));
 }
 
