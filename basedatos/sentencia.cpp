@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <stdexcept>
+#include <tuple>
 
 namespace velmora {
 
@@ -153,7 +155,15 @@ std::string Campo::nombreJuego() const {
     }
 }
 
-std::string Campo::declaracion() const {
+const std::string& Campo::declaracion() const {
+    // Asked for every value that a block writes: composed once per type on each thread.
+    thread_local std::map<std::tuple<unsigned, int, int, unsigned, unsigned>, std::string> porTipo;
+    auto [it, nueva] = porTipo.try_emplace({tipoSql, subtipo, escala, longitud, juego});
+    if (nueva) it->second = componerDeclaracion();
+    return it->second;
+}
+
+std::string Campo::componerDeclaracion() const {
     auto juegoDeTexto = [&]() -> std::string {
         const std::string nombre = nombreJuego();
         return nombre.empty() ? nombre : " CHARACTER SET " + nombre;

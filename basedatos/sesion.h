@@ -71,10 +71,13 @@ struct Campo {
     // The column's type as a PSQL declaration ("VARCHAR(20) CHARACTER SET NONE",
     // "NUMERIC(18,4)"...), for a parameter or variable that takes its values as they are;
     // empty for a type without one here (large objects, texts of other character sets).
-    std::string declaracion() const;
+    const std::string& declaracion() const;
     // The name of its character set when it is one of a byte a character ("WIN1252"), of a
     // text or a text object; empty otherwise.
     std::string nombreJuego() const;
+
+  private:
+    std::string componerDeclaracion() const;
 };
 
 // A current row of named, typed fields: what CopiarCampos reads from.
