@@ -698,6 +698,14 @@ void Historial::grupoHecho() {
     retenidas_.clear();
 }
 
+void Historial::esperarEscritura() {
+    try {
+        if (escritor_) escritor_->esperar();
+    } catch (...) {
+    }
+    revisar();
+}
+
 void Historial::terminar(FinCorrida fin, const std::string& motivo, int visitadas, int copiadas,
                          int fallidas, int noSeleccionadas, int omitidas) {
     revisar();

@@ -106,6 +106,8 @@ class Historial {
     // The held entries of a group that is committed (and marked): handed over now, or with a
     // later group while the writer is still at an earlier write.
     void grupoHecho();
+    // Until everything handed over is written (the writer may keep the file open a moment).
+    void esperarEscritura();
 
     void sello(const SelloHistorial& sello) { corrida_.sello = sello; }
     // Hands over what is held and the run's end, its counts and its reason, and waits until

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <regex>
 #include <thread>
+#include <tuple>
+
+#include <stdlib.h>
 
 #include "basedatos/sql.h"
 #include "foundation/detencion.h"
@@ -218,6 +221,50 @@ TEST(HistorialDeUnaCorrida, UnDocumentoExistenteConOmitirQuedaOmitido) {
     ASSERT_TRUE(entradas[1].idDestino);
     EXPECT_EQ(FacturaConId(e.destino(), *entradas[1].idDestino), Codigo("FV000002"));
     EXPECT_EQ(FacturaConId(e.destino(), 50), Codigo("FV000001"));
+}
+
+// What the history's writer was handed comes out in the order handed: entries of a group
+// already handed over, then one of them corrected (an offline send whose file was left
+// without its seal fails its entries after the groups that sent them), then the run's end.
+// FV000002 is corrected once written, FV000004 while it may still be on its way.
+TEST(HistorialDeUnaCorrida, UnaEntradaCorregidaTrasEntregarseQuedaCorregida) {
+    char plantilla[] = "/tmp/velmora-historial-XXXXXX";
+    ASSERT_NE(::mkdtemp(plantilla), nullptr);
+    const std::string raiz = plantilla;
+    std::vector<std::string> avisos;
+    {
+        Historial h(
+            raiz, [&](const std::string& aviso) { avisos.push_back(aviso); }, 365);
+        CorridaHistorial corrida;
+        corrida.programa = "envio";
+        corrida.modo = "desatendido";
+        h.empezar(corrida);
+        h.esperarEscritura();
+        for (int i = 1; i <= 3; ++i)
+            h.anotar({0, i, 31, "I", "FV" + Numero(i), "enviada", int64_t(100 + i), ""});
+        h.grupoHecho();
+        h.esperarEscritura();  // FV000002 is written: its correction is an update
+        h.anotar({0, 4, 31, "I", "FV" + Numero(4), "enviada", int64_t(104), ""});
+        h.grupoHecho();
+        h.corregir({0, 2, 0, {}, {}, kEntradaFallida, std::nullopt, "sin sellar"});
+        h.corregir({0, 4, 0, {}, {}, kEntradaFallida, std::nullopt, "sin sellar"});
+        h.terminar(FinCorrida::Terminada, "", 4, 2, 2, 0, 0);
+        ASSERT_FALSE(h.fallido());
+    }
+    EXPECT_TRUE(avisos.empty());
+
+    const std::vector<CorridaHistorial> corridas = LeerCorridas(raiz);
+    ASSERT_EQ(corridas.size(), 1u);
+    EXPECT_EQ(corridas[0].estado, FinCorrida::Terminada);
+    std::vector<std::tuple<std::string, std::string, std::optional<int64_t>, std::string>> leidas;
+    for (const EntradaHistorial& h : LeerEntradas(raiz, corridas[0].id))
+        leidas.emplace_back(h.codigo, h.resultado, h.idDestino, h.motivo);
+    using Fila = std::tuple<std::string, std::string, std::optional<int64_t>, std::string>;
+    EXPECT_EQ(leidas, (std::vector<Fila>{{"FV000001", "enviada", 101, ""},
+                                         {"FV000002", "fallida", std::nullopt, "sin sellar"},
+                                         {"FV000003", "enviada", 103, ""},
+                                         {"FV000004", "fallida", std::nullopt, "sin sellar"}}));
+    fs::remove_all(raiz);
 }
 
 // Runs older than the retention are gone, with their entries, once a run starts; newer ones
