@@ -446,6 +446,36 @@ TEST(VentanaDelPrograma, DetenidaPorUnaSenalTerminaCon128MasLaSenal) {
     }
 }
 
+// A signal while the login's message on a missing setting ("No se encontró la Clave ...")
+// waits for a person: the message closes and the program ends, without the login.
+TEST(VentanaDelPrograma, UnaSenalConElMensajeDelAccesoAbiertoTerminaElPrograma) {
+    using namespace std::chrono_literals;
+    prueba::Instalacion instalacion;  // not registered: the login says so
+    const std::string salidas = instalacion.ruta("salidas");
+    std::filesystem::create_directories(salidas);
+    const std::map<std::string, std::string> entorno{{"PATH", "/usr/bin:/bin"},
+                                                     {"HOME", instalacion.raiz()},
+                                                     {"QT_QPA_PLATFORM", "offscreen"},
+                                                     {"XDG_CONFIG_DIRS", instalacion.ruta("xdg")}};
+    prueba::Proceso proceso(VELMORA_ENVIO_PROGRAMA, {}, entorno, salidas, instalacion.raiz());
+    const auto inicio = std::chrono::steady_clock::now();
+    while (!proceso.atiende(SIGTERM) && !proceso.terminado() &&
+           std::chrono::steady_clock::now() - inicio < 30s)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(proceso.atiende(SIGTERM)) << proceso.errores();
+    // The window is up and its login's message with it.
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_FALSE(proceso.terminado()) << proceso.errores();
+
+    proceso.senalar(SIGTERM);
+    const auto enviada = std::chrono::steady_clock::now();
+    while (!proceso.terminado() && std::chrono::steady_clock::now() - enviada < 10s)
+        std::this_thread::sleep_for(10ms);
+
+    ASSERT_TRUE(proceso.terminado()) << "still running after the signal";
+    EXPECT_EQ(proceso.esperar(), 128 + SIGTERM) << proceso.errores();
+}
+
 // The login comes when the main window is first shown, even where the desktop never
 // activates it, and only once.
 TEST_F(CorridaEnVentana, LaFirmaApareceAlMostrarseSinActivacionYUnaSolaVez) {

@@ -352,6 +352,12 @@ void VentanaPrincipal::showEvent(QShowEvent* evento) {
 
 void VentanaPrincipal::FormActivate() {
     Tfacceso acceso(datosAcceso_, dbGeneral_, dbGeneraldes_, dialogos_, this);
+    // A signal that came while the login was being made (its message on a missing setting
+    // waits for a person, and the signal closed it) ends the program before the login opens.
+    if (detencion_.solicitada()) {
+        TerminarPrograma();
+        return;
+    }
     if (acceso.exec() != QDialog::Accepted) {
         TerminarPrograma();
         return;
