@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -411,37 +412,50 @@ TEST_F(CorridaEnVentana, UnFalloDeLaCorridaSeMuestraYElPanelSeVaConElla) {
     EXPECT_FALSE(Control(*ventana_, "DBGridEh1")->isEnabled());  // as "Todo lo no enviado" has it
 }
 
-// The real programs on a screen of their own, their login waiting for a person, stopped by
-// SIGINT or SIGTERM (a logout, a session's end): the window closes, and the program ends with
-// the status a shell gives a process that the signal ended, 128 + the signal's number.
-TEST(VentanaDelPrograma, DetenidaPorUnaSenalTerminaCon128MasLaSenal) {
+// A real program on a screen of its own, in `instalacion`: once its window takes the signals
+// and `antes` has passed, `senal`. Its exit status; none when it never took the signals or
+// still runs 30 seconds on.
+struct Detenido {
+    std::optional<int> estado;
+    std::string errores;
+};
+Detenido DetenerEnPantalla(prueba::Instalacion& instalacion, const char* programa, int senal,
+                           std::chrono::milliseconds antes) {
     using namespace std::chrono_literals;
-    prueba::Instalacion instalacion;
-    instalacion.registrar({instalacion.servidor(Acceso::Embebido)});
     const std::string salidas = instalacion.ruta("salidas");
     std::filesystem::create_directories(salidas);
     const std::map<std::string, std::string> entorno{{"PATH", "/usr/bin:/bin"},
                                                      {"HOME", instalacion.raiz()},
                                                      {"QT_QPA_PLATFORM", "offscreen"},
                                                      {"XDG_CONFIG_DIRS", instalacion.ruta("xdg")}};
+    prueba::Proceso proceso(programa, {}, entorno, salidas, instalacion.raiz());
+    const auto inicio = std::chrono::steady_clock::now();
+    while (!proceso.atiende(senal) && !proceso.terminado() &&
+           std::chrono::steady_clock::now() - inicio < 30s)
+        std::this_thread::sleep_for(10ms);
+    if (!proceso.atiende(senal)) return {std::nullopt, proceso.errores()};
+    std::this_thread::sleep_for(antes);
+    if (proceso.terminado()) return {std::nullopt, proceso.errores()};
+
+    proceso.senalar(senal);
+    const auto enviada = std::chrono::steady_clock::now();
+    while (!proceso.terminado() && std::chrono::steady_clock::now() - enviada < 30s)
+        std::this_thread::sleep_for(10ms);
+    if (!proceso.terminado()) return {std::nullopt, "still running after the signal"};
+    return {proceso.esperar(), proceso.errores()};
+}
+
+// The real programs, their login waiting for a person, stopped by SIGINT or SIGTERM (a
+// logout, a session's end): the window closes, and the program ends with the status a shell
+// gives a process that the signal ended, 128 + the signal's number.
+TEST(VentanaDelPrograma, DetenidaPorUnaSenalTerminaCon128MasLaSenal) {
+    prueba::Instalacion instalacion;
+    instalacion.registrar({instalacion.servidor(Acceso::Embebido)});
     for (const char* programa : {VELMORA_ENVIO_PROGRAMA, VELMORA_RECEPCION_PROGRAMA}) {
         for (int senal : {SIGINT, SIGTERM}) {
             SCOPED_TRACE(std::string(programa) + " " + std::to_string(senal));
-            prueba::Proceso proceso(programa, {}, entorno, salidas, instalacion.raiz());
-            // Up to its window, which takes the signals.
-            const auto inicio = std::chrono::steady_clock::now();
-            while (!proceso.atiende(senal) && !proceso.terminado() &&
-                   std::chrono::steady_clock::now() - inicio < 30s)
-                std::this_thread::sleep_for(10ms);
-            ASSERT_TRUE(proceso.atiende(senal)) << proceso.errores();
-
-            proceso.senalar(senal);
-            const auto enviada = std::chrono::steady_clock::now();
-            while (!proceso.terminado() && std::chrono::steady_clock::now() - enviada < 30s)
-                std::this_thread::sleep_for(10ms);
-
-            ASSERT_TRUE(proceso.terminado()) << "still running after the signal";
-            EXPECT_EQ(proceso.esperar(), 128 + senal) << proceso.errores();
+            const Detenido d = DetenerEnPantalla(instalacion, programa, senal, {});
+            EXPECT_EQ(d.estado, 128 + senal) << d.errores;
         }
     }
 }
@@ -451,29 +465,9 @@ TEST(VentanaDelPrograma, DetenidaPorUnaSenalTerminaCon128MasLaSenal) {
 TEST(VentanaDelPrograma, UnaSenalConElMensajeDelAccesoAbiertoTerminaElPrograma) {
     using namespace std::chrono_literals;
     prueba::Instalacion instalacion;  // not registered: the login says so
-    const std::string salidas = instalacion.ruta("salidas");
-    std::filesystem::create_directories(salidas);
-    const std::map<std::string, std::string> entorno{{"PATH", "/usr/bin:/bin"},
-                                                     {"HOME", instalacion.raiz()},
-                                                     {"QT_QPA_PLATFORM", "offscreen"},
-                                                     {"XDG_CONFIG_DIRS", instalacion.ruta("xdg")}};
-    prueba::Proceso proceso(VELMORA_ENVIO_PROGRAMA, {}, entorno, salidas, instalacion.raiz());
-    const auto inicio = std::chrono::steady_clock::now();
-    while (!proceso.atiende(SIGTERM) && !proceso.terminado() &&
-           std::chrono::steady_clock::now() - inicio < 30s)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(proceso.atiende(SIGTERM)) << proceso.errores();
-    // The window is up and its login's message with it.
-    std::this_thread::sleep_for(1500ms);
-    ASSERT_FALSE(proceso.terminado()) << proceso.errores();
-
-    proceso.senalar(SIGTERM);
-    const auto enviada = std::chrono::steady_clock::now();
-    while (!proceso.terminado() && std::chrono::steady_clock::now() - enviada < 10s)
-        std::this_thread::sleep_for(10ms);
-
-    ASSERT_TRUE(proceso.terminado()) << "still running after the signal";
-    EXPECT_EQ(proceso.esperar(), 128 + SIGTERM) << proceso.errores();
+    // By then the window is up, and its login's message with it.
+    const Detenido d = DetenerEnPantalla(instalacion, VELMORA_ENVIO_PROGRAMA, SIGTERM, 1500ms);
+    EXPECT_EQ(d.estado, 128 + SIGTERM) << d.errores;
 }
 
 // The login comes when the main window is first shown, even where the desktop never
