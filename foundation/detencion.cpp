@@ -84,6 +84,14 @@ void Esperar(sigset_t senales) {
     }
 }
 
+sigset_t SenalesDeDetencion() {
+    sigset_t senales;
+    sigemptyset(&senales);
+    sigaddset(&senales, SIGINT);
+    sigaddset(&senales, SIGTERM);
+    return senales;
+}
+
 void Instalar() {
     struct sigaction accion {};
     accion.sa_handler = AlRecibirSenal;
@@ -96,10 +104,7 @@ void Instalar() {
 }  // namespace
 
 void RetenerSenales() {
-    sigset_t senales;
-    sigemptyset(&senales);
-    sigaddset(&senales, SIGINT);
-    sigaddset(&senales, SIGTERM);
+    const sigset_t senales = SenalesDeDetencion();
     pthread_sigmask(SIG_BLOCK, &senales, nullptr);
 }
 
@@ -113,11 +118,7 @@ void DetenerConSenales(SolicitudDetencion& solicitud) {
         if (pipe2(tuberia, O_CLOEXEC) != 0) return;
         RetenerSenales();
         std::thread(Escuchar).detach();
-        sigset_t senales;
-        sigemptyset(&senales);
-        sigaddset(&senales, SIGINT);
-        sigaddset(&senales, SIGTERM);
-        std::thread(Esperar, senales).detach();
+        std::thread(Esperar, SenalesDeDetencion()).detach();
         // A thread started before without RetenerSenales still takes them through the handler.
         EncargarseDeLasSenales(Instalar);
         Instalar();
