@@ -29,8 +29,10 @@ using Entorno = std::map<std::string, std::string>;
 
 // The origin 001: two invoices, a sales return of the first (by its id 7 and its code) and a
 // cash receipt whose line settles the first; each created once in the journal. The
-// destination hands out its own ids (1, 2, ...), so every reference is rewritten.
-void Documentos(EscenarioEnvio& e) {
+// destination hands out its own ids (1, 2, ...), so every reference is rewritten. A case's
+// statements follow, on the origin and on the destination.
+void Documentos(EscenarioEnvio& e, const std::vector<std::string>& origenAntes = {},
+                const std::vector<std::string>& destinoAntes = {}) {
     auto sql = Factura(7, "FV", "000001", 3);
     for (auto& s : Factura(8, "FV", "000002", 2)) sql.push_back(s);
     sql.push_back(prueba::DevolucionVenta(31, "DV", "000001", 7, "FV000001"));
@@ -42,6 +44,8 @@ void Documentos(EscenarioEnvio& e) {
     sql.push_back(Auditoria(3, 33, 31, "I", "DV000001", "2026-03-03", "10:00:00"));
     sql.push_back(Auditoria(4, 61, 5, "I", "RC000001", "2026-03-04", "10:00:00"));
     EjecutarSql(e.origen(), sql);
+    if (!origenAntes.empty()) EjecutarSql(e.origen(), origenAntes);
+    if (!destinoAntes.empty()) EjecutarSql(e.destino(), destinoAntes);
 }
 
 // Two vouchers of 001 with their entries: one dated on the destination's lock date, which a send
@@ -94,9 +98,7 @@ class Conciliacion_ : public ::testing::TestWithParam<Caso> {};
 TEST_P(Conciliacion_, ComparaLoQueUnEnvioHabriaEscrito) {
     const Caso& caso = GetParam();
     EscenarioEnvio e(Acceso::Servidor);
-    Documentos(e);
-    if (!caso.origenAntes.empty()) EjecutarSql(e.origen(), caso.origenAntes);
-    if (!caso.destinoAntes.empty()) EjecutarSql(e.destino(), caso.destinoAntes);
+    Documentos(e, caso.origenAntes, caso.destinoAntes);
     // Each entry of the journal names a document of its own.
     const size_t entradas =
         std::stoul(prueba::Textos(e.origen(), "SELECT COUNT(*) FROM AUDITORIA").at(0).at(0));
@@ -410,9 +412,7 @@ class ConciliacionPrograma_ : public ::testing::TestWithParam<CasoPrograma> {};
 TEST_P(ConciliacionPrograma_, CadaDocumentoConSuResultadoYElEstadoDeSalida) {
     const CasoPrograma& caso = GetParam();
     EscenarioEnvio e(Acceso::Servidor);
-    Documentos(e);
-    if (!caso.origenAntes.empty()) EjecutarSql(e.origen(), caso.origenAntes);
-    if (!caso.destinoAntes.empty()) EjecutarSql(e.destino(), caso.destinoAntes);
+    Documentos(e, caso.origenAntes, caso.destinoAntes);
     e.parametros.enLinea = true;
     ASSERT_EQ(e.enviar().conteo.fallidas, 0);
     if (!caso.origenDespues.empty()) EjecutarSql(e.origen(), caso.origenDespues);

@@ -100,6 +100,26 @@ std::string ParametrosBloque::consulta(const Sql& seleccion) {
     return n == seleccion.valores.size() ? texto : std::string();
 }
 
+std::optional<std::vector<std::string>> MarcasDetalle(ParametrosBloque& p, const FilaLectura& fila,
+                                                      const std::vector<Campo>& destino,
+                                                      int enCero) {
+    std::vector<std::string> marcas;
+    for (size_t n = 1; n < destino.size(); ++n) {
+        const Valor v = int(n) == enCero ? Valor(int64_t(0)) : fila.valor(int(n));
+        std::string marca = p.columna(destino[n], ValorCopiado(destino[n], v));
+        if (marca.empty()) return std::nullopt;
+        marcas.push_back(std::move(marca));
+    }
+    return marcas;
+}
+
+std::string InsercionDetalle(const std::vector<Campo>& destino, const std::string& columnas,
+                             const std::vector<std::string>& marcas) {
+    std::string texto = "  INSERT INTO " + destino[0].tabla + " (" + columnas + ") VALUES (:ID";
+    for (const std::string& marca : marcas) texto.append(", ").append(marca);
+    return texto + ");\n";
+}
+
 namespace {
 
 AccionBloque AccionDe(const std::vector<Valor>& fila) {

@@ -66,6 +66,17 @@ class ParametrosBloque {
     size_t largo_ = 0;
 };
 
+// A detail row as the copy inserts it under its header's id (:ID): the marks of its values
+// for the target's columns after the first, each a parameter of its column's type by the
+// currency path, the position `enCero` (none: -1) written as 0. None when the block cannot
+// take a value.
+std::optional<std::vector<std::string>> MarcasDetalle(ParametrosBloque& p, const FilaLectura& fila,
+                                                      const std::vector<Campo>& destino,
+                                                      int enCero = -1);
+// Its insert into the table of `destino`, whose columns `columnas` lists (ColumnasInsercion).
+std::string InsercionDetalle(const std::vector<Campo>& destino, const std::string& columnas,
+                             const std::vector<std::string>& marcas);
+
 // What a block did, as the ACCION of its one row says (its last column; a block that writes a
 // document hands back the document's id before it).
 enum AccionBloque {

@@ -121,15 +121,9 @@ class BloqueComprobante {
         const std::string columnas = ColumnasInsercion(destino);
         if (columnas.empty()) return false;
         for (filas.primero(); !filas.fin(); filas.siguiente()) {
-            std::string valores = ":ID";
-            for (size_t p = 1; p < destino.size(); ++p) {
-                const std::string marca =
-                    p_.columna(destino[p], ValorCopiado(destino[p], filas.valor(int(p))));
-                if (marca.empty()) return false;
-                valores += ", " + marca;
-            }
-            detalles_ += "  INSERT INTO " + destino[0].tabla + " (" + columnas + ") VALUES (" +
-                         valores + ");\n";
+            const auto marcas = MarcasDetalle(p_, filas, destino);
+            if (!marcas) return false;
+            detalles_ += InsercionDetalle(destino, columnas, *marcas);
             if (++contextos_ > kContextosPorBloque) return false;
         }
         return true;

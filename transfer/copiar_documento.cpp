@@ -239,21 +239,18 @@ class BloqueDocumento {
         if (columnas.empty()) return false;
         for (filas.primero(); !filas.fin(); filas.siguiente()) {
             const std::optional<ReferenciaFila> r = ref ? ref(filas) : std::nullopt;
-            std::string valores = ":ID", busqueda;
-            for (size_t p = 1; p < destino.size(); ++p) {
-                const Valor v = int(p) == posicionEnCero ? Valor(int64_t(0)) : filas.valor(int(p));
-                std::string marca = p_.columna(destino[p], ValorCopiado(destino[p], v));
-                if (marca.empty()) return false;
-                if (r && r->posicion == int(p)) {
-                    busqueda = referencia(*r, destino[p], marca);
-                    if (busqueda.empty()) return false;
-                    marca = ":R" + std::to_string(referencias_);
-                }
-                valores += ", " + marca;
+            auto marcas = MarcasDetalle(p_, filas, destino, posicionEnCero);
+            if (!marcas) return false;
+            std::string busqueda;
+            if (r) {
+                // At no position of the target: the step-by-step copy says so.
+                if (r->posicion < 1 || size_t(r->posicion) >= destino.size()) return false;
+                std::string& marca = (*marcas)[size_t(r->posicion) - 1];
+                busqueda = referencia(*r, destino[size_t(r->posicion)], marca);
+                if (busqueda.empty()) return false;
+                marca = ":R" + std::to_string(referencias_);
             }
-            if (r && busqueda.empty()) return false;
-            detalles_ += busqueda + "  INSERT INTO " + destino[0].tabla + " (" + columnas +
-                         ") VALUES (" + valores + ");\n";
+            detalles_ += busqueda + InsercionDetalle(destino, columnas, *marcas);
             if (++contextos_ > kContextosPorBloque) return false;
         }
         return true;
