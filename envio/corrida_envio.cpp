@@ -393,6 +393,7 @@ void Enviar(const ParametrosEnvio& p, ComponentesEnvio& c, const std::string& in
     opciones.reemplazar = p.reemplazar;
     opciones.fechaBloqueo = LeerFechaBloqueo(c.cBorrar);
     opciones.porBloque = p.porBloques;
+    opciones.porLotes = p.porLotes(c.dbEnvio.ubicacion());
 
     ComponentesCopia copia{c.qCopia, c.qCopiadet, c.cDestino, c.cIdfact, c.qcopiades};
     LecturaAnticipada anticipada(c.trcia, c.trdet, diario, Seleccionadas(p));

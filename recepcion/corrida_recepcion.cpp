@@ -248,6 +248,7 @@ void Recibir(const ParametrosRecepcion& p, ComponentesRecepcion& c, const std::s
 
     OpcionesCopia opciones = OpcionesRecepcion(p.reemplazar);
     opciones.porBloque = p.porBloques;
+    opciones.porLotes = p.porLotes(c.dbEnvio.ubicacion());
     ComponentesCopia copia{c.qCopia, c.qCopiadet, c.cDestino, c.cIdfact, c.qCopiades};
     // The transfer file is read in one transaction, headers and details alike.
     LecturaAnticipada anticipada(c.trcia, c.trcia, diario, Seleccionadas(p));

@@ -321,6 +321,9 @@ TEST_P(PorBloques, ElDestinoQuedaComoPasoAPaso) {
     EXPECT_EQ(paso.bloques, 0);
     EXPECT_EQ(bloques.bloques, c.bloques);
     EXPECT_EQ(bloques.escrituras > 0, c.escrituras) << bloques.escrituras;
+    // Entries of one form in batches: the same again.
+    EsperarIguales(EnviarComparable(c.origen, c.destino, true, c.reemplazar, prueba::kEnLotes),
+                   paso);
     if (!c.recibidos) return;
     const CorridaComparada recibidoPaso =
         RecibirComparable(c.origen, c.destino, false, c.reemplazar, c.sinRecibir);
@@ -331,6 +334,9 @@ TEST_P(PorBloques, ElDestinoQuedaComoPasoAPaso) {
     EXPECT_EQ(recibidoPaso.bloques, 0);
     EXPECT_EQ(recibidoBloques.bloques, *c.recibidos);
     EXPECT_EQ(recibidoBloques.escrituras > 0, c.escrituras) << recibidoBloques.escrituras;
+    EsperarIguales(
+        RecibirComparable(c.origen, c.destino, true, c.reemplazar, c.sinRecibir, prueba::kEnLotes),
+        recibidoPaso);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, PorBloques, ::testing::ValuesIn(Casos()),
@@ -359,6 +365,138 @@ TEST(PorBloquesDiarioMixto, ElEnvioYLaRecepcionQuedanComoPasoAPaso) {
     EXPECT_GT(recibidoBloques.bloques, 0);
     EXPECT_EQ(CopiasPasoAPaso(recibidoBloques), std::vector<std::string>());
     EXPECT_LT(recibidoBloques.escrituras * 4, recibidoPaso.escrituras);
+}
+
+// Invoices 101 to 100 + n of three lines each, all of one form, with their journal rows in
+// order; the second line of invoice `rechazada` holds a quantity of 500.
+std::vector<std::string> FacturasDeUnaForma(int n, int rechazada = 0) {
+    std::vector<std::string> sql;
+    for (int i = 1; i <= n; ++i) {
+        const int id = 100 + i;
+        const std::string numero = "000" + std::to_string(id);
+        sql = Unir(sql, Factura(id, "FV", numero, 3));
+        if (i == rechazada)
+            sql.push_back("UPDATE FACTURAS_DETALLE SET FADE_CANTIDAD = 500 WHERE FACT_ID = " +
+                          std::to_string(id) + " AND FADE_ITEM = 2");
+        sql.push_back(
+            Auditoria(i, 31, id, "I", "FV" + numero, "2026-03-02",
+                      "10:" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ":00"));
+    }
+    return sql;
+}
+
+const std::vector<std::string> kMenosDeCien = {
+    "ALTER TABLE FACTURAS_DETALLE ADD CONSTRAINT MENOS_DE_100 CHECK (FADE_CANTIDAD < 100)",
+    "COMMIT"};
+
+// Twenty invoices of one form go in batches of 16 and 4: the destination, the counts, the
+// marks, the trail and the report as statement by statement, sent and received; kept ones
+// ("Omitir") and replaced ones as well.
+TEST(PorLotes, FacturasDeUnaFormaQuedanComoPasoAPaso) {
+    const std::vector<std::string> origen = FacturasDeUnaForma(20);
+    for (const bool reemplazar : {true, false}) {
+        SCOPED_TRACE(reemplazar ? "reemplazar" : "omitir");
+        // Invoices 105 and 112 are there already.
+        const std::vector<std::string> destino =
+            Unir(Factura(40, "FV", "000105", 1), Factura(41, "FV", "000112", 5));
+        const CorridaComparada paso = EnviarComparable(origen, destino, false, reemplazar);
+        const CorridaComparada lotes =
+            EnviarComparable(origen, destino, true, reemplazar, prueba::kEnLotes);
+        EsperarIguales(lotes, paso);
+        EXPECT_EQ(paso.conteo.copiadas, 20);
+        EXPECT_GT(lotes.lotes, 0);
+        EXPECT_EQ(CopiasPasoAPaso(lotes), std::vector<std::string>());
+        const CorridaComparada recibidoPaso = RecibirComparable(origen, destino, false, reemplazar);
+        const CorridaComparada recibidoLotes =
+            RecibirComparable(origen, destino, true, reemplazar, 0, prueba::kEnLotes);
+        EsperarIguales(recibidoLotes, recibidoPaso);
+        EXPECT_GT(recibidoLotes.lotes, 0);
+    }
+    // All new: one batch of 16 and one of 4.
+    const CorridaComparada nuevas = EnviarComparable(origen, {}, true, true, prueba::kEnLotes);
+    EXPECT_EQ(nuevas.lotes, 2);
+    EXPECT_EQ(nuevas.bloques, 2);
+}
+
+// The seventh of twenty invoices has a line that the destination refuses. Its batch stops at
+// it: the six before it are committed and marked before the person reads the server's message
+// and is asked, in the words, ERRORES.TXT line and order of statement by statement; after
+// "Si" the invoices after it go, after "No" none of them does.
+TEST(PorLotes, UnaEntradaQueFallaEnMedioDelLote) {
+    const std::vector<std::string> origen = FacturasDeUnaForma(20, 7);
+    for (const bool seguir : {true, false}) {
+        SCOPED_TRACE(seguir ? "Si" : "No");
+        const prueba::Lotes respuesta{ParametrosCorrida::Lotes::Nunca, seguir};
+        const prueba::Lotes enLotes{ParametrosCorrida::Lotes::Siempre, seguir};
+        const CorridaComparada paso =
+            EnviarComparable(origen, kMenosDeCien, false, true, respuesta);
+        const CorridaComparada lotes = EnviarComparable(origen, kMenosDeCien, true, true, enLotes);
+        EsperarIguales(lotes, paso);
+        EXPECT_EQ(paso.conteo.fallidas, 1);
+        EXPECT_EQ(paso.conteo.copiadas, seguir ? 19 : 6);
+        EXPECT_GT(lotes.lotes, 0);
+        // Nothing of invoice 107 stands: its header went with its refused line.
+        for (const std::string& fila : lotes.destino.tablas.at("FACTURAS"))
+            EXPECT_EQ(fila.find("000107"), std::string::npos) << fila;
+        const CorridaComparada recibidoPaso =
+            RecibirComparable(origen, kMenosDeCien, false, true, 0, respuesta);
+        const CorridaComparada recibidoLotes =
+            RecibirComparable(origen, kMenosDeCien, true, true, 0, enLotes);
+        EsperarIguales(recibidoLotes, recibidoPaso);
+        EXPECT_EQ(recibidoPaso.conteo.fallidas, 1);
+    }
+}
+
+// Five documents of one form of each family that goes in batches: a batch of 4 and one alone,
+// sent and received, as statement by statement.
+TEST(PorLotes, CadaFamiliaEnLotes) {
+    std::vector<std::string> consignaciones, cambios;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string id = std::to_string(90 + i), numero = "00000" + std::to_string(i);
+        consignaciones = Unir(
+            consignaciones, {Insertar("CONSIGNA", {{"CONS_ID", id},
+                                                   {"CUBA_COD", "4"},
+                                                   {"PRBA_PREF", "'CG'"},
+                                                   {"CONS_NUMERO", "'" + numero + "'"}}),
+                             Insertar("CONSIGNA_DETALLE",
+                                      {{"CONS_ID", id}, {"CNDE_ITEM", "1"}, {"CNDE_VALOR", "10"}}),
+                             Auditoria(i, 71, 90 + i, "I", "CG" + numero, "2026-03-02",
+                                       "10:0" + std::to_string(i) + ":00", "N", "4")});
+        cambios = Unir(Unir(cambios, CambioDeDocumentos(90 + i, numero)),
+                       {Auditoria(i, 63, 90 + i, "I", "CD" + numero, "2026-03-02",
+                                  "10:0" + std::to_string(i) + ":00")});
+    }
+    const std::vector<std::pair<const char*, std::vector<std::string>>> familias = {
+        {"facturas", FacturasDeUnaForma(5)},
+        {"consignaciones", consignaciones},
+        {"cambios de documentos", cambios},
+    };
+    for (const auto& [nombre, origen] : familias) {
+        SCOPED_TRACE(nombre);
+        const CorridaComparada paso = EnviarComparable(origen, {}, false);
+        const CorridaComparada lotes = EnviarComparable(origen, {}, true, true, prueba::kEnLotes);
+        EsperarIguales(lotes, paso);
+        EXPECT_EQ(paso.conteo.copiadas, 5);
+        EXPECT_EQ(lotes.lotes, 1);
+        EXPECT_EQ(lotes.bloques, 2);
+        const CorridaComparada recibido =
+            RecibirComparable(origen, {}, true, true, 0, prueba::kEnLotes);
+        EsperarIguales(recibido, RecibirComparable(origen, {}, false));
+        EXPECT_EQ(recibido.lotes, 1);
+    }
+}
+
+// Every family, every operation, documents created and changed again within one group, in
+// batches where consecutive entries have one form: as statement by statement.
+TEST(PorLotesDiarioMixto, ElEnvioYLaRecepcionQuedanComoPasoAPaso) {
+    const prueba::DiarioMixto diario = prueba::GenerarDiarioMixto(20261214);
+    const CorridaComparada paso = EnviarComparable(diario.origen, diario.destino, false);
+    EsperarIguales(EnviarComparable(diario.origen, diario.destino, true, true, prueba::kEnLotes),
+                   paso);
+    const CorridaComparada recibidoPaso = RecibirComparable(diario.origen, diario.destino, false);
+    EsperarIguales(
+        RecibirComparable(diario.origen, diario.destino, true, true, 0, prueba::kEnLotes),
+        recibidoPaso);
 }
 
 }  // namespace

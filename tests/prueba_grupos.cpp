@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "foundation/detencion.h"
 #include "tests/soporte/documentos.h"
 #include "tests/soporte/escenario_envio.h"
 #include "tests/soporte/escenario_recepcion.h"
@@ -398,6 +399,50 @@ TEST(Bloqueos, UnDocumentoQueOtroUsuarioTieneFallaSoloYLaCorridaSigue) {
         EXPECT_EQ(Textos(e.destino(), "SELECT COUNT(*) FROM FACTURAS_DETALLE"), (Filas{{"5"}}))
             << "invoices 1 and 3 with their lines, the held one as it was";
     }
+}
+
+// Eight invoices of one form go through the server in one statement; another user holds the
+// destination's copy of the sixth, so the statement waits on it, and the person stops the run
+// meanwhile. Whatever of the statement stands is done and marked: no invoice of it stands
+// unmarked in the destination, and the held one is as it was.
+TEST(Bloqueos, UnaDetencionMientrasUnLoteEsperaNoDejaEntradasSinMarca) {
+    EscenarioEnvio e(Acceso::Servidor);
+    std::vector<std::string> origen;
+    for (int i = 1; i <= 8; ++i) {
+        const std::string n = std::to_string(i);
+        for (const std::string& s : Factura(i, "FV", "00000" + n, 3)) origen.push_back(s);
+        origen.push_back(Auditoria(i, 31, i, "M", "FV00000" + n, "2026-03-02", "10:00:0" + n));
+    }
+    EjecutarSql(e.origen(), origen);
+    EjecutarSql(e.destino(), Factura(50, "FV", "000006", 3));
+    e.parametros.enLinea = true;
+    e.parametros.esperaBloqueo = 30;
+    SolicitudDetencion detencion;
+    e.parametros.detencion = &detencion;
+    ResultadoEnvio r;
+    {
+        OtroUsuario otro(e.destino(),
+                         "UPDATE FACTURAS SET TERC_NIT = 'otro' WHERE FACT_NUMERO = '000006'");
+        std::thread deteniendo([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            detencion.solicitar();
+        });
+        const auto inicio = std::chrono::steady_clock::now();
+        r = e.enviar();
+        deteniendo.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+    }
+    EXPECT_TRUE(r.conteo.interrumpido);
+    EXPECT_LT(r.conteo.copiadas, 6);
+    std::vector<std::string> marcas(8, "N");
+    Filas llegadas = {{"000006", "900123"}};
+    for (int i = 1; i <= r.conteo.copiadas; ++i) {
+        marcas[size_t(i - 1)] = "S";
+        llegadas.push_back({"00000" + std::to_string(i), "900123"});
+    }
+    EXPECT_EQ(Marcas(e), marcas);
+    EXPECT_EQ(Textos(e.destino(), "SELECT FACT_NUMERO, TERC_NIT FROM FACTURAS ORDER BY FACT_ID"),
+              llegadas);
 }
 
 // The destination held FV000002 from before, and refuses the second of its new lines: while

@@ -54,6 +54,7 @@ std::string ColumnasInsercion(const std::vector<Campo>& destino) {
 
 std::string ParametrosBloque::agregar(const std::string& declaracion, Valor valor, size_t largo) {
     valores_.push_back(std::move(valor));
+    tipos_.push_back(declaracion);
     largo_ += largo + 4;
     // Appended in place: a document's block takes a parameter for every value it writes.
     const std::string numero = std::to_string(valores_.size());
@@ -163,6 +164,102 @@ bool AnotarBloque(const std::optional<std::vector<Valor>>& fila, HechoEntrada* h
             break;
     }
     return true;
+}
+
+int TamanoLote(const PiezaBloque& pieza, int disponibles) {
+    for (int tamano : kTamanosLote)
+        if (tamano <= disponibles && tamano * pieza.contextos <= kContextosPorBloque &&
+            size_t(tamano) * pieza.largo <= kLargoParametros)
+            return tamano;
+    return 0;
+}
+
+Sql SentenciaLote(const std::vector<PiezaBloque>& piezas) {
+    const PiezaBloque& forma = piezas.front();
+    const size_t n = forma.tipos.size();
+    std::string texto = "EXECUTE BLOCK (";
+    std::vector<Valor> valores;
+    valores.reserve(n * piezas.size());
+    for (size_t e = 0; e < piezas.size(); ++e) {
+        for (size_t j = 0; j < n; ++j)
+            texto.append(e + j ? ", Q" : "Q")
+                .append(std::to_string(e * n + j + 1))
+                .append(" ")
+                .append(forma.tipos[j])
+                .append(" = ?");
+        valores.insert(valores.end(), piezas[e].valores.begin(), piezas[e].valores.end());
+    }
+    texto += ")\nRETURNS (HECHAS INTEGER";
+    for (size_t e = 1; e <= piezas.size(); ++e)
+        texto += ", ID" + std::to_string(e) + " " + forma.declaracionId + ", ACCION" +
+                 std::to_string(e) + " SMALLINT";
+    texto +=
+        ")\nAS\nDECLARE VARIABLE N INTEGER = 0;\nDECLARE VARIABLE K CHAR(8) CHARACTER SET "
+        "OCTETS;\nDECLARE VARIABLE ID " +
+        forma.declaracionId + ";\nDECLARE VARIABLE ACCION SMALLINT;\n";
+    for (size_t j = 0; j < n; ++j)
+        texto.append("DECLARE VARIABLE P")
+            .append(std::to_string(j + 1))
+            .append(" ")
+            .append(forma.tipos[j])
+            .append(";\n");
+    texto += forma.variables + "BEGIN\n  HECHAS = 0;\n";
+    // An error that leaves a block undoes what that block wrote; caught around it, it leaves
+    // the entries before as they stand (a handler inside the entry's own block would keep
+    // what the entry wrote before the error). The statement hands back its one row as it
+    // ends, and nothing before: an error that ends it undoes all of it (a row handed back
+    // earlier would keep what was written before it).
+    for (size_t e = 1; e <= piezas.size(); ++e) {
+        const std::string i = std::to_string(e);
+        const std::string anotar =
+            "HECHAS = " + i + "; ID" + i + " = ID; ACCION" + i + " = ACCION;";
+        std::string cuerpo = forma.cuerpo;
+        const std::string parar = kPararBloque;
+        for (size_t p = 0; (p = cuerpo.find(parar, p)) != std::string::npos;) {
+            const std::string aqui = "BEGIN " + anotar + " SUSPEND; EXIT; END\n";
+            cuerpo.replace(p, parar.size(), aqui);
+            p += aqui.size();
+        }
+        texto += "  N = 0;\n  ID = NULL;\n";
+        for (size_t j = 0; j < n; ++j)
+            texto.append("  P")
+                .append(std::to_string(j + 1))
+                .append(" = :Q")
+                .append(std::to_string((e - 1) * n + j + 1))
+                .append(";\n");
+        texto += "  BEGIN\n  BEGIN\n" + cuerpo +
+                 "  END\n  WHEN ANY DO ACCION = " + Accion(kBloqueFallido) + ";\n  END\n  " +
+                 anotar + "\n  IF (ACCION = " + Accion(kBloqueFallido) + ") THEN " + kPararBloque;
+    }
+    return {texto + "  SUSPEND;\nEND", std::move(valores)};
+}
+
+namespace {
+
+// A batch wrote when one of its entries did.
+bool LoteEscribio(const std::vector<Valor>& fila) {
+    for (size_t i = 2; i < fila.size(); i += 2)
+        if (!fila[i].esNulo() && BloqueEscribio({fila[i]})) return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::vector<Valor>>> EjecutarLote(SesionDestino& sesion,
+                                                            const Sql& lote) {
+    std::vector<Valor> fila;
+    try {
+        fila = sesion.ejecutarIndivisible(lote, LoteEscribio);
+    } catch (const ErrorBaseDatos& error) {
+        if (error.esCancelacion() || error.esConexionPerdida()) throw;
+        return std::nullopt;
+    }
+    // HECHAS, then each entry's ID and ACCION: those of the entries that ran.
+    std::vector<std::vector<Valor>> filas;
+    const int64_t hechas = fila.empty() || fila[0].esNulo() ? 0 : fila[0].comoEntero();
+    for (int64_t e = 0; e < hechas && size_t(2 * e + 2) < fila.size(); ++e)
+        filas.push_back({fila[size_t(2 * e + 1)], fila[size_t(2 * e + 2)]});
+    return filas;
 }
 
 std::optional<std::vector<Valor>> EjecutarBloque(SesionDestino& sesion, const Sql& bloque,

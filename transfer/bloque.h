@@ -58,10 +58,15 @@ class ParametrosBloque {
     // The declarations, each ", Pn TYPE = ?", for after the block's opening parenthesis.
     const std::string& declaraciones() const { return declaraciones_; }
     const std::vector<Valor>& valores() const { return valores_; }
+    std::vector<Valor> tomarValores() { return std::move(valores_); }
+    // Each parameter's declaration, in order, without its name.
+    const std::vector<std::string>& tipos() const { return tipos_; }
+    size_t largo() const { return largo_; }
     bool cabe() const { return largo_ <= kLargoParametros; }
 
   private:
     std::string declaraciones_;
+    std::vector<std::string> tipos_;
     std::vector<Valor> valores_;
     size_t largo_ = 0;
 };
@@ -87,6 +92,9 @@ enum AccionBloque {
     kBloqueConservado = 3,  // an existing document kept ("Omitir")
     kBloqueBorrado = 4,
     kBloqueAusente = 5,  // nothing of the key to delete
+    // In a batch: the entry failed, and what it wrote was undone; the entries after it did not
+    // run.
+    kBloqueFallido = 6,
 };
 // The PSQL that ends the block where it stopped, with its one row.
 inline constexpr const char* kPararBloque = "BEGIN SUSPEND; EXIT; END\n";
@@ -109,5 +117,40 @@ bool AnotarBloque(const std::optional<std::vector<Valor>>& fila, HechoEntrada* h
 // from the row whether the block wrote, which then cannot be undone alone.
 std::optional<std::vector<Valor>> EjecutarBloque(SesionDestino& sesion, const Sql& bloque,
                                                  bool (*escribio)(const std::vector<Valor>&));
+
+// One entry's block, to run alone or in a batch with entries of its form. Alone its text is
+// `forma` and its values `valores`; in a batch each entry's parameters are copied into the
+// variables that bear their names, and `cuerpo` runs as it runs alone.
+struct PiezaBloque {
+    std::string forma;               // the block's text alone: one form, one batch
+    std::vector<std::string> tipos;  // its parameters' declarations, P1, P2, ...
+    std::string variables;           // its own DECLARE VARIABLE lines
+    std::string declaracionId;       // the type of the document's id it hands back
+    std::string cuerpo;              // its work, up to its row's SUSPEND
+    std::vector<Valor> valores;
+    size_t largo = 0;   // of its parameters' message
+    int contextos = 0;  // the table contexts it takes
+};
+
+// Up to this many entries go in one batch, in one of these sizes: each form is prepared in a
+// few sizes only.
+inline constexpr int kTamanosLote[] = {16, 8, 4};
+
+// The size of a batch that `disponibles` entries of the form of `pieza` fill best (0: none
+// that fits, the entries go one by one).
+int TamanoLote(const PiezaBloque& pieza, int disponibles);
+
+// The statement of a batch of entries of one form: each entry in a block of its own, whose
+// failure the statement catches and undoes alone, and stops there. It hands back one row: how
+// many entries ran, then each one's id and action as its block alone hands them back
+// (kBloqueFallido for the one that failed).
+Sql SentenciaLote(const std::vector<PiezaBloque>& piezas);
+
+// Runs a batch in the entries' group: the row of each entry that ran, in order, as its block
+// alone hands it back, up to the first that failed (kBloqueFallido), stopped before writing,
+// or kept an existing document. Nothing when the server refused the statement: nothing of it
+// stands. A stop and a lost connection leave as they would from an apply, and nothing of the
+// statement stands then either.
+std::optional<std::vector<std::vector<Valor>>> EjecutarLote(SesionDestino& sesion, const Sql& lote);
 
 }  // namespace velmora

@@ -31,6 +31,7 @@ struct EntradaAuditoria {
 };
 
 class LecturaAnticipada;
+struct PiezaBloque;
 
 // The origin's queries and the target's result sets that the procedures use.
 struct ComponentesCopia {
@@ -101,6 +102,11 @@ struct OpcionesCopia {
     // The loop keeps it online only, where an entry writes nothing after its copy: nothing of
     // such an entry can be undone alone once its statement stands.
     bool porBloque = false;
+    // Besides, consecutive entries whose blocks have one form (the same statement but for
+    // their values) go several in one statement, each undone alone when it fails (see
+    // SentenciaLote): where the destination is reached through a server, whose every request
+    // waits on the network.
+    bool porLotes = false;
 
     // The run's failed documents, which a reference may not name; none outside a run.
     const DocumentosFallidos* fallidos = nullptr;
@@ -152,6 +158,19 @@ bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& entr
 // number of rows; nothing is deleted. Only rows above the header table's highest id can meet
 // a new id, so they are read once per table while connected and each id checked in memory.
 void ExigirDetallesLibres(const DescriptorTipoDoc& tipo, int64_t id, ComponentesCopia& c);
+
+// The entry's work as a piece of a batch (transfer/bloque.h), where its family builds one: the
+// create or modify of a document of the generic copy that fits one block. None when the entry
+// goes on its own (the step-by-step copy or a block of its own does its work then, and says
+// what it has to say). Reads the origin as the copy reads it.
+std::optional<PiezaBloque> PiezaDocumento(const DescriptorTipoDoc& tipo,
+                                          const EntradaAuditoria& entrada,
+                                          const OpcionesCopia& opciones, ComponentesCopia& c);
+// The families whose entries may go in batches: the generic copy of a document (its create or
+// modify; annulments and deletions go on their own).
+bool VaEnLotes(const EntradaAuditoria& entrada);
+std::optional<PiezaBloque> PiezaDeLote(const EntradaAuditoria& entrada,
+                                       const OpcionesCopia& opciones, ComponentesCopia& c);
 
 // Hands the entry to the procedure of its type's family. A code without catalog entry reads
 // and writes nothing and is no failure.

@@ -259,13 +259,36 @@ class BloqueDocumento {
     // The statement and its values. The block hands back one row, the document's id and what
     // it did; where it leaves the decision to the step-by-step copy it stops before its first
     // write.
-    Sql sentencia() const {
+    Sql sentencia() const { return {bloque(cuerpo()), p_.valores()}; }
+
+    // The same as a piece of a batch (see SentenciaLote).
+    PiezaBloque pieza() {
+        PiezaBloque pieza;
+        pieza.cuerpo = cuerpo();
+        pieza.forma = bloque(pieza.cuerpo);
+        pieza.tipos = p_.tipos();
+        pieza.variables = variables_;
+        pieza.declaracionId = declaracionId_;
+        pieza.largo = p_.largo();
+        pieza.contextos = contextos_;
+        pieza.valores = p_.tomarValores();
+        return pieza;
+    }
+
+    bool cabe() const { return p_.cabe() && contextos_ <= kContextosPorBloque; }
+
+  private:
+    std::string bloque(const std::string& cuerpo) const {
+        return "EXECUTE BLOCK (" + p_.declaraciones().substr(2) + ")\nRETURNS (ID " +
+               declaracionId_ + ", ACCION SMALLINT)\nAS\n" +
+               "DECLARE VARIABLE N INTEGER = 0;\nDECLARE VARIABLE K CHAR(8) " +
+               "CHARACTER SET OCTETS;\n" + variables_ + "BEGIN\n" + cuerpo + "  SUSPEND;\nEND";
+    }
+
+    // The work, up to the row's SUSPEND.
+    std::string cuerpo() const {
         const std::string parar = kPararBloque;
-        std::string texto = "EXECUTE BLOCK (" + p_.declaraciones().substr(2) + ")\nRETURNS (ID " +
-                            declaracionId_ + ", ACCION SMALLINT)\nAS\n" +
-                            "DECLARE VARIABLE N INTEGER = 0;\nDECLARE VARIABLE K CHAR(8) " +
-                            "CHARACTER SET OCTETS;\n" + variables_ +
-                            "BEGIN\n  ACCION = " + Accion(kBloquePasoAPaso) + ";\n";
+        std::string texto = "  ACCION = " + Accion(kBloquePasoAPaso) + ";\n";
         texto += "  FOR SELECT " + s_.t.columnaId + ", RDB$DB_KEY FROM " + s_.t.tablaEncabezado +
                  " WHERE " + (cuenta_.empty() ? "" : "CUBA_COD = " + cuenta_ + " AND ") +
                  s_.t.columnaPrefijo + " = " + prefijo_ + " AND " + s_.t.columnaNumero + " = " +
@@ -291,13 +314,9 @@ class BloqueDocumento {
         } else {
             texto += "    ACCION = " + Accion(kBloqueConservado) + ";\n    " + parar + "  END\n";
         }
-        texto += detalles_ + "  SUSPEND;\nEND";
-        return {std::move(texto), p_.valores()};
+        return texto + detalles_;
     }
 
-    bool cabe() const { return p_.cabe() && contextos_ <= kContextosPorBloque; }
-
-  private:
     // The PSQL that gives a new variable Rn, of `columna`'s type, the reference's value as the
     // step-by-step copy writes it (see Reescribir): the first row of its look-up, or where none
     // is found the copied value (`copiada`, a mark) or 0. Empty when the block cannot take it:
@@ -331,24 +350,18 @@ class BloqueDocumento {
     int contextos_ = 8;  // the look-up, the new id's view, the header
 };
 
-// The create or modify of the document whose header `fuente` holds, as one statement.
-// Nothing (the step-by-step copy goes on) when the document does not fit one, or the block
-// stopped before writing to let the step-by-step copy decide, or the server refused it (the
-// statement left nothing): the step-by-step copy then gives today's message and question.
-// Another user's lock, a stop and a lost connection leave as they would from the apply.
-std::optional<bool> CopiarEnBloque(const Sentencias& s, const EntradaAuditoria& e,
-                                   const OpcionesCopia& opciones, ComponentesCopia& c,
-                                   const AjustesDocumento& ajustes) {
+// The block of the create or modify of the document whose header `c.qCopia` holds; false when
+// the document does not fit one, and the step-by-step copy does its work.
+bool Componer(BloqueDocumento& bloque, const LlaveDocumento& k, const Sentencias& s,
+              const EntradaAuditoria& e, ComponentesCopia& c, const AjustesDocumento& ajustes) {
     SesionDestino* sesion = c.cDestino.sesion();
     if (!sesion || (s.t.llave != Llave::Prefijo && s.t.llave != Llave::Banco) ||
         s.t.vistaNuevoId.empty())
-        return std::nullopt;
-    const LlaveDocumento k = LlaveDocumento::DeFuente(s.t, c.qCopia);
-    BloqueDocumento bloque(s, k, opciones.reemplazar);
+        return false;
     const auto encabezado =
         Emparejados(*sesion, c.qCopia, CamposDe(*sesion, c.cDestino, s.encabezadoDestino(k)));
     const std::vector<Campo>& vista = CamposDe(*sesion, c.cIdfact, s.nuevoId());
-    if (!encabezado || vista.empty()) return std::nullopt;
+    if (!encabezado || vista.empty()) return false;
     // The header's reference, which the block writes on insert, and on replace where its
     // family looks it up again. An origin read that fails here is left to the step-by-step
     // copy, which reads it only where it writes the reference.
@@ -357,12 +370,12 @@ std::optional<bool> CopiarEnBloque(const Sentencias& s, const EntradaAuditoria& 
         try {
             referencia = ajustes.referenciaEncabezado(c);
         } catch (const ErrorLecturaOrigen&) {
-            return std::nullopt;
+            return false;
         }
     }
     if (!bloque.encabezado(c.qCopia, *encabezado, vista[0].nombre, referencia,
                            ajustes.buscarAlReemplazar, ajustes.conservarAlReemplazar))
-        return std::nullopt;
+        return false;
     for (size_t n = 0; n < s.t.detalles.size(); ++n) {
         const TablaDetalle& d = s.t.detalles[n];
         const std::vector<Campo>& destino = CamposDe(*sesion, c.cDestino, s.detallesDestino(d, 0));
@@ -371,11 +384,24 @@ std::optional<bool> CopiarEnBloque(const Sentencias& s, const EntradaAuditoria& 
         const bool tomadas = pares && bloque.detalle(c.qCopiadet, *pares, s.t.posicionEnCero,
                                                      n == 0 ? ajustes.referenciaDetalle : nullptr);
         c.qCopiadet.cerrar();
-        if (!tomadas) return std::nullopt;
+        if (!tomadas) return false;
     }
-    if (!bloque.cabe()) return std::nullopt;
+    return bloque.cabe();
+}
 
-    if (!AnotarBloque(EjecutarBloque(*sesion, bloque.sentencia(), BloqueEscribio), opciones.hecho))
+// The create or modify of the document whose header `c.qCopia` holds, as one statement.
+// Nothing (the step-by-step copy goes on) when the document does not fit one, or the block
+// stopped before writing to let the step-by-step copy decide, or the server refused it (the
+// statement left nothing): the step-by-step copy then gives today's message and question.
+// Another user's lock, a stop and a lost connection leave as they would from the apply.
+std::optional<bool> CopiarEnBloque(const Sentencias& s, const EntradaAuditoria& e,
+                                   const OpcionesCopia& opciones, ComponentesCopia& c,
+                                   const AjustesDocumento& ajustes) {
+    const LlaveDocumento k = LlaveDocumento::DeFuente(s.t, c.qCopia);
+    BloqueDocumento bloque(s, k, opciones.reemplazar);
+    if (!Componer(bloque, k, s, e, c, ajustes)) return std::nullopt;
+    if (!AnotarBloque(EjecutarBloque(*c.cDestino.sesion(), bloque.sentencia(), BloqueEscribio),
+                      opciones.hecho))
         return std::nullopt;
     return false;
 }
@@ -407,6 +433,27 @@ void ExigirDetallesLibres(const DescriptorTipoDoc& tipo, int64_t id, Componentes
                     std::to_string(id) + ".";
     }
     if (!ocupadas.empty()) throw ErrorEntrada(ocupadas);
+}
+
+std::optional<PiezaBloque> PiezaDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
+                                          const OpcionesCopia& opciones, ComponentesCopia& c) {
+    if (e.operacion == "D" || e.operacion == "A") return std::nullopt;
+    const Sentencias s{tipo};
+    try {
+        Abrir(c.qCopia, s.encabezadoOrigen(e.idDocumento), c.anticipada);
+        std::optional<PiezaBloque> pieza;
+        if (!c.qCopia.vacia()) {
+            const LlaveDocumento k = LlaveDocumento::DeFuente(s.t, c.qCopia);
+            BloqueDocumento bloque(s, k, opciones.reemplazar);
+            if (Componer(bloque, k, s, e, c, {})) pieza = bloque.pieza();
+        }
+        c.qCopia.cerrar();
+        return pieza;
+    } catch (...) {
+        c.qCopia.cerrar();
+        c.qCopiadet.cerrar();
+        throw;
+    }
 }
 
 bool CopiarDocumento(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,

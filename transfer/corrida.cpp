@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "basedatos/sql.h"
+#include "basedatos/vigilancia.h"
 
 namespace velmora {
 
@@ -42,6 +43,18 @@ std::string MensajeFallo(const EntradaAuditoria& e, const TipoDocumento& tipo) {
     std::string mensaje = "Error transmitiendo " + tipo.nombre + " ";
     if (e.tipo == 1) mensaje += e.tico + " ";
     return mensaje + e.codigo;
+}
+
+bool ParametrosCorrida::porLotes(const std::string& ubicacion) const {
+    switch (lotes) {
+        case Lotes::Siempre:
+            return true;
+        case Lotes::Nunca:
+            return false;
+        case Lotes::ConServidor:
+            break;
+    }
+    return EsRemota(ubicacion);
 }
 
 }  // namespace velmora

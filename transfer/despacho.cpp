@@ -1,4 +1,5 @@
 #include "foundation/errores.h"
+#include "transfer/bloque.h"
 #include "transfer/familias.h"
 #include "transfer/lectura_anticipada.h"
 #include "transfer/pasos.h"
@@ -25,6 +26,27 @@ bool Despachar(const EntradaAuditoria& entrada, const OpcionesCopia& opciones,
             return CopiarDocumento(*tipo, entrada, opciones, c);
     }
     return false;
+}
+
+bool VaEnLotes(const EntradaAuditoria& entrada) {
+    if (entrada.operacion == "D" || entrada.operacion == "A") return false;
+    const DescriptorTipoDoc* tipo = BuscarTipoDoc(entrada.tipo);
+    if (!tipo) return false;
+    switch (tipo->familia) {
+        case Familia::VariosDetalles:
+            return !tipo->referenciasEnPrimerDetalle;
+        case Familia::Documento:
+        case Familia::Bancos:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<PiezaBloque> PiezaDeLote(const EntradaAuditoria& entrada,
+                                       const OpcionesCopia& opciones, ComponentesCopia& c) {
+    if (!VaEnLotes(entrada)) return std::nullopt;
+    return PiezaDocumento(*BuscarTipoDoc(entrada.tipo), entrada, opciones, c);
 }
 
 bool DespacharEntrada(const EntradaAuditoria& entrada, const OpcionesCopia& opciones,

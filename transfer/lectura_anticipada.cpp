@@ -72,7 +72,7 @@ void LecturaAnticipada::entrada(const EntradaAuditoria& e) {
     const auto en = std::find(ventana_.begin(), ventana_.end(), e.id);
     if (en != ventana_.end()) {
         actual_ = inicioVentana_ + size_t(en - ventana_.begin());
-        olvidarAntesDe(*actual_);
+        if (!retener_) olvidarAntesDe(*actual_);
         return;
     }
     // Beyond the window: what it holds is passed.

@@ -25,6 +25,7 @@
 // keys are read the family's own way.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -56,6 +57,15 @@ class LecturaAnticipada {
     // Opens `consulta` on the rows of `sentencia` read ahead (reading ahead first when due).
     // False: not held; the caller reads it its own way.
     bool servir(Consulta& consulta, const Sql& sentencia);
+    // While a batch's entries are composed, the entries it passes (the receiver's look at each
+    // against the file's seal moves to it) keep what they read: those that the batch leaves
+    // for later read it again from here.
+    void retener(bool retener) { retener_ = retener; }
+    // The entry is among those read ahead from the entry in progress on: a batch of entries
+    // (transfer/bloque.h), composed before the first is done, reads them without passing it.
+    bool enVentana(int64_t id) const {
+        return actual_ && std::find(ventana_.begin(), ventana_.end(), id) != ventana_.end();
+    }
 
   private:
     // A table as the read-ahead reads it: the fields of its "select *", and its group select.
@@ -100,6 +110,7 @@ class LecturaAnticipada {
     std::vector<Transaccion*> leidasEn_;
     std::unordered_map<std::string, Leida> leidas_;
     std::map<std::string, std::shared_ptr<const Forma>> formas_;
+    bool retener_ = false;
 };
 
 }  // namespace velmora

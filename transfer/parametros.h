@@ -48,9 +48,17 @@ struct ParametrosCorrida {
     // An entry's work on the target goes as one statement where its family can (see
     // OpcionesCopia::porBloque); off: statement by statement, to compare the two ways.
     bool porBloques = true;
+    // Besides, consecutive entries of one form go several in one statement (see
+    // OpcionesCopia::porLotes): where the destination is reached through a server, always
+    // (to compare the ways on any destination), or never.
+    enum class Lotes { ConServidor, Siempre, Nunca };
+    Lotes lotes = Lotes::ConServidor;
     // Where given, the run leaves here its id in the history as soon as it has one, for the
     // exit status that the unattended front end writes once it knows it.
     int64_t* corridaHistorial = nullptr;
+
+    // Whether batches go to a destination at `ubicacion`.
+    bool porLotes(const std::string& ubicacion) const;
 };
 
 }  // namespace velmora

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
+#include <iterator>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "basedatos/pausa_prueba.h"
 #include "foundation/diario.h"
 #include "foundation/errores.h"
+#include "transfer/bloque.h"
 #include "transfer/corrida.h"
 #include "transfer/grupo.h"
+#include "transfer/lectura_anticipada.h"
 
 namespace velmora {
 
@@ -235,21 +241,24 @@ class RecorridoDiario {
         // Offline the entry's journal row follows its copy into the file, under the entry's
         // savepoint.
         opciones_.porBloque = opciones_.porBloque && opciones_.enLinea && !r_.copiarAuditoria;
+        opciones_.porLotes = opciones_.porLotes && opciones_.porBloque;
     }
 
     ConteoRecorrido recorrer() {
         if (r_.detencion) r_.detencion->empezar();
         try {
-            for (; !r_.qAuditor.fin(); r_.qAuditor.siguiente()) {
+            while (true) {
                 if (r_.detencion && r_.detencion->solicitada()) {
                     conteo_.interrumpido = true;
                     break;
                 }
-                const EntradaAuditoria e = EntradaAuditoria::Leer(r_.qAuditor);
-                if (r_.trazar && !r_.simular) r_.trazar(e);
-                ++conteo_.visitadas;
-                r_.progreso.avanzar();
-                if (!visitar(e)) break;
+                std::optional<Devuelta> e = tomar();
+                if (!e) break;
+                if (!e->sola && loteable(e->entrada)) {
+                    if (!visitarLote(std::move(*e))) break;
+                } else if (!visitar(e->entrada, e->comprobada)) {
+                    break;
+                }
             }
             cerrarGrupo(Cierre::AlFinal);
             PausaDePrueba("final");
@@ -280,8 +289,220 @@ class RecorridoDiario {
     }
 
   private:
-    // One selected entry, then its group closed when it is due. False: the run stops here.
-    bool visitar(const EntradaAuditoria& e) {
+    // The read-ahead keeps what the entries of a batch read while they are composed.
+    class Retencion {
+      public:
+        explicit Retencion(LecturaAnticipada* a) : a_(a) {
+            if (a_) a_->retener(true);
+        }
+        ~Retencion() { soltar(); }
+        void soltar() {
+            if (a_) a_->retener(false);
+            a_ = nullptr;
+        }
+
+      private:
+        LecturaAnticipada* a_;
+    };
+
+    // An entry read from the journal, or handed back by a batch that did not do it: with its
+    // piece when it was composed, and `sola` when it is to go on its own.
+    struct Devuelta {
+        EntradaAuditoria entrada;
+        std::optional<PiezaBloque> pieza{};
+        bool sola = false;
+        bool comprobada = false;  // the receiver's look found it whole
+    };
+
+    // The next entry: those handed back first, then the journal's. The journal stays on the
+    // entry taken from it while it is done (offline its row is copied from there).
+    std::optional<Devuelta> tomar() {
+        if (!devueltas_.empty()) {
+            Devuelta d = std::move(devueltas_.front());
+            devueltas_.pop_front();
+            return d;
+        }
+        if (avanzar_) r_.qAuditor.siguiente();
+        avanzar_ = false;
+        if (r_.qAuditor.fin()) return std::nullopt;
+        avanzar_ = true;
+        return Devuelta{EntradaAuditoria::Leer(r_.qAuditor)};
+    }
+    // Hands entries back, in order, ahead of those handed back before.
+    void devolver(std::vector<Devuelta> entradas) {
+        for (auto it = entradas.rbegin(); it != entradas.rend(); ++it)
+            devueltas_.push_front(std::move(*it));
+    }
+
+    // An entry visited: its trail line, the count, the progress.
+    void contar(const EntradaAuditoria& e) {
+        if (r_.trazar && !r_.simular) r_.trazar(e);
+        ++conteo_.visitadas;
+        r_.progreso.avanzar();
+    }
+
+    // An entry that may go in a batch: a selected create or modify of a family that builds
+    // pieces.
+    bool loteable(const EntradaAuditoria& e) const {
+        if (!opciones_.porLotes || !VaEnLotes(e)) return false;
+        const TipoDocumento* tipo = TipoSeleccionado(e, r_.tipos);
+        return tipo && !FiltradaPorPrefijo(e, r_.prefijo);
+    }
+
+    // The entry's piece of a batch, composed where it has none yet; false: it goes on its own.
+    bool componer(Devuelta& d) {
+        if (d.pieza) return true;
+        try {
+            if (r_.comprobarEntrada && !d.comprobada) {
+                if (!r_.comprobarEntrada(d.entrada).empty()) return false;
+                d.comprobada = true;
+            }
+            d.pieza = PiezaDeLote(d.entrada, opciones_, r_.copia);
+        } catch (const ErrorBaseDatos& error) {
+            // Its own way gives the entry's message; a stop or a lost connection ends the run
+            // in this entry, as its own read would.
+            if (error.esCancelacion() || error.esConexionPerdida() ||
+                dynamic_cast<const ErrorConexionPerdida*>(&error)) {
+                contar(d.entrada);
+                enCurso_ = d.entrada;
+                tipoEnCurso_ = TipoSeleccionado(d.entrada, r_.tipos);
+                throw;
+            }
+            return false;
+        }
+        return d.pieza.has_value();
+    }
+
+    // Consecutive entries of one form, from `primera` on, as many as a batch of the sizes in
+    // kTamanosLote takes and the open group has room for, done by one statement; each entry
+    // then counts as it would alone. The first that failed or that its block left to the
+    // step-by-step copy goes next on its own, the way it goes without batches, which gives
+    // today's message and question; the entries after it, which did not run, come after it.
+    // False: the run stops here.
+    bool visitarLote(Devuelta primera) {
+        if (r_.copia.anticipada && !primera.pieza) r_.copia.anticipada->entrada(primera.entrada);
+        if (!componer(primera)) {
+            primera.sola = true;
+            devolver({std::move(primera)});
+            return true;
+        }
+        std::vector<Devuelta> lote;
+        lote.push_back(std::move(primera));
+        Retencion retencion(r_.copia.anticipada);
+        const size_t cabida = size_t(kEntradasPorGrupo) - enGrupo_.size();
+        while (lote.size() < std::min<size_t>(size_t(kTamanosLote[0]), cabida)) {
+            std::optional<Devuelta> d = tomar();
+            if (!d) break;
+            const EntradaAuditoria& e = d->entrada;
+            const bool enLaVentana =
+                d->pieza || !r_.copia.anticipada || r_.copia.anticipada->enVentana(e.id);
+            if (d->sola || !loteable(e) || e.tipo != lote.front().entrada.tipo || !enLaVentana) {
+                devolver({std::move(*d)});
+                break;
+            }
+            if (!componer(*d)) {
+                d->sola = true;
+                devolver({std::move(*d)});
+                break;
+            }
+            if (d->pieza->forma != lote.front().pieza->forma) {
+                devolver({std::move(*d)});
+                break;
+            }
+            lote.push_back(std::move(*d));
+        }
+        retencion.soltar();
+        // Fewer than a batch takes: the first goes on its own, as without batches.
+        const size_t tamano = tamanoLote(*lote.front().pieza, lote.size());
+        if (tamano < 2) {
+            lote.front().sola = true;
+            devolver(std::move(lote));
+            return true;
+        }
+        devolver(std::vector<Devuelta>(std::make_move_iterator(lote.begin() + tamano),
+                                       std::make_move_iterator(lote.end())));
+        lote.resize(tamano);
+
+        if (enGrupo_.empty()) abierto_ = Cronometro::now();
+        std::optional<std::vector<std::vector<Valor>>> filas;
+        {
+            EntradaDelGrupo entrada(grupo_);
+            try {
+                SolicitudDetencion::Espera espera(r_.detencion, r_.destino);
+                filas = ejecutarLote(lote);
+                entrada.confirmar();
+            } catch (...) {
+                // The statement left nothing: the run ends as it would in its first entry.
+                contar(lote.front().entrada);
+                enCurso_ = lote.front().entrada;
+                tipoEnCurso_ = TipoSeleccionado(lote.front().entrada, r_.tipos);
+                throw;
+            }
+        }
+        // Refused whole: each goes on its own, for its own message.
+        if (!filas || filas->empty()) {
+            for (Devuelta& d : lote) d.sola = true;
+            devolver(std::move(lote));
+            return true;
+        }
+        size_t hechas = 0;
+        for (; hechas < filas->size(); ++hechas) {
+            const std::vector<Valor>& fila = (*filas)[hechas];
+            HechoEntrada hecho;
+            if (!AnotarBloque(fila, &hecho) || fila.back().comoEntero() == kBloqueFallido) {
+                lote[hechas].sola = true;
+                break;
+            }
+            hechaEnLote(lote[hechas].entrada, hecho);
+        }
+        devolver(std::vector<Devuelta>(std::make_move_iterator(lote.begin() + hechas),
+                                       std::make_move_iterator(lote.end())));
+        if (int(enGrupo_.size()) >= kEntradasPorGrupo)
+            cerrarGrupo(Cierre::Lleno);
+        else if (Cronometro::now() - abierto_ >= kDuracionGrupo)
+            cerrarGrupo(Cierre::Viejo);
+        return !conteo_.detenido;
+    }
+
+    // The largest size of a batch that the entries fill and that the server took; 0: none.
+    size_t tamanoLote(const PiezaBloque& pieza, size_t entradas) const {
+        for (int tamano : kTamanosLote)
+            if (size_t(tamano) <= entradas && TamanoLote(pieza, tamano) == tamano &&
+                !rechazados_.count({pieza.forma, tamano}))
+                return size_t(tamano);
+        return 0;
+    }
+
+    std::optional<std::vector<std::vector<Valor>>> ejecutarLote(const std::vector<Devuelta>& lote) {
+        std::vector<PiezaBloque> piezas;
+        for (const Devuelta& d : lote) piezas.push_back(*d.pieza);
+        auto filas = EjecutarLote(r_.destino, SentenciaLote(piezas));
+        // A size that the server does not take (too large a request) is not tried again.
+        if (!filas) rechazados_.insert({lote.front().pieza->forma, int(lote.size())});
+        return filas;
+    }
+
+    // An entry that its batch did: what visitar does for an entry done.
+    void hechaEnLote(const EntradaAuditoria& e, const HechoEntrada& hecho) {
+        contar(e);
+        PausaDePrueba("entrada");
+        fallidos_.anotar(e, false);
+        ++conteo_.copiadas;
+        informar(e, hecho.omitida ? AccionEntrada::Conservado : hecho.accion);
+        if (hecho.omitida) {
+            ++conteo_.omitidas;
+            anotar(e, kEntradaOmitida);
+        } else {
+            anotar(e, r_.copiada,
+                   hecho.idDestino && !r_.simular ? std::optional(hecho.idDestino) : std::nullopt);
+        }
+        enGrupo_.push_back({e.id, true});
+    }
+
+    // One selected entry, then its group closed when it is due (`comprobada`: the receiver's
+    // look at it was taken already). False: the run stops here.
+    bool visitar(const EntradaAuditoria& e, bool comprobada = false) {
+        contar(e);
         const TipoDocumento* tipo = TipoSeleccionado(e, r_.tipos);
         const bool filtrada = tipo && FiltradaPorPrefijo(e, r_.prefijo);
         if (!tipo || (filtrada && !r_.marcas)) {
@@ -294,7 +515,7 @@ class RecorridoDiario {
         avisos_.retener();
         hecho_ = {};
         enCurso_ = e;
-        const bool fallo = copiar(e, *tipo, filtrada);
+        const bool fallo = copiar(e, *tipo, filtrada, comprobada);
         enCurso_.reset();
         PausaDePrueba("entrada");
         if (!filtrada) fallidos_.anotar(e, fallo);
@@ -342,13 +563,14 @@ class RecorridoDiario {
 
     // The entry's work, behind its savepoint in the group: confirmed, or undone whole (also
     // when an error leaves here). Returns the failure flag.
-    bool copiar(const EntradaAuditoria& e, const TipoDocumento& tipo, bool filtrada) {
+    bool copiar(const EntradaAuditoria& e, const TipoDocumento& tipo, bool filtrada,
+                bool comprobada) {
         EntradaDelGrupo entrada(grupo_);
         try {
             // A stop request cuts the waits on the destination short, the undo's included.
             SolicitudDetencion::Espera espera(r_.detencion, r_.destino);
             bool fallo = false;
-            if (!filtrada && r_.comprobarEntrada) {
+            if (!filtrada && r_.comprobarEntrada && !comprobada) {
                 const std::string motivo = r_.comprobarEntrada(e);
                 if (!motivo.empty()) {
                     avisos_.mensaje("Error transmitiendo " + tipo.nombre + " " + e.codigo + ": " +
@@ -595,6 +817,11 @@ class RecorridoDiario {
     // The entry in progress, for the line of a connection lost under it and for the history.
     std::optional<EntradaAuditoria> enCurso_;
     const TipoDocumento* tipoEnCurso_ = nullptr;
+    // Entries read ahead of the journal by a batch and not done by it, to go first.
+    std::deque<Devuelta> devueltas_;
+    bool avanzar_ = false;  // the journal is on an entry already taken
+    // Forms and sizes of batches that the server refused.
+    std::set<std::pair<std::string, int>> rechazados_;
 };
 
 }  // namespace

@@ -35,10 +35,11 @@ std::vector<Llamada> SinCarpeta(std::vector<Llamada> llamadas, const Instalacion
 // Counts the destination's statements by kind as the session runs them.
 std::function<void(const Sql&)> Contar(CorridaComparada& r) {
     return [&r](const Sql& s) {
-        if (Empieza(s.texto, "EXECUTE BLOCK"))
+        if (Empieza(s.texto, "EXECUTE BLOCK")) {
             ++r.bloques;
-        else if (Empieza(s.texto, "INSERT") || Empieza(s.texto, "UPDATE") ||
-                 Empieza(s.texto, "DELETE")) {
+            if (s.texto.find("RETURNS (HECHAS ") != std::string::npos) ++r.lotes;
+        } else if (Empieza(s.texto, "INSERT") || Empieza(s.texto, "UPDATE") ||
+                   Empieza(s.texto, "DELETE")) {
             ++r.escrituras;
             r.escritas.push_back(s.texto);
         }
@@ -49,9 +50,11 @@ std::function<void(const Sql&)> Contar(CorridaComparada& r) {
 // destination statements and reporting its entries into `r`; what ends the run before its end
 // is kept as well.
 template <class Escenario, class Transferir>
-void CorrerContando(Escenario& e, bool porBloques, bool reemplazar, CorridaComparada& r,
-                    Transferir transferir) {
+void CorrerContando(Escenario& e, bool porBloques, bool reemplazar, Lotes lotes,
+                    CorridaComparada& r, Transferir transferir) {
     e.parametros.porBloques = porBloques;
+    e.parametros.lotes = lotes.lotes;
+    e.dialogos.respuestaPorDefecto(lotes.respuesta);
     e.parametros.reemplazar = reemplazar;
     e.parametros.informe = &r.informe;
     e.componentes.dbEnvio.monitor = Contar(r);
@@ -73,13 +76,13 @@ bool Empieza(const std::string& texto, const char* palabra) {
 
 CorridaComparada EnviarComparable(const std::vector<std::string>& origen,
                                   const std::vector<std::string>& destino, bool porBloques,
-                                  bool reemplazar) {
+                                  bool reemplazar, Lotes lotes) {
     EscenarioEnvio e(Acceso::Embebido);
     EjecutarSql(e.origen(), origen);
     if (!destino.empty()) EjecutarSql(e.destino(), destino);
     e.parametros.enLinea = true;
     CorridaComparada r;
-    CorrerContando(e, porBloques, reemplazar, r, [&e] { return e.enviar(); });
+    CorrerContando(e, porBloques, reemplazar, lotes, r, [&e] { return e.enviar(); });
     r.destino = Volcar(e.destino());
     r.marcas = Marcas(e);
     r.traza = SinFechas(e.traza());
@@ -90,14 +93,14 @@ CorridaComparada EnviarComparable(const std::vector<std::string>& origen,
 
 CorridaComparada RecibirComparable(const std::vector<std::string>& origen,
                                    const std::vector<std::string>& destino, bool porBloques,
-                                   bool reemplazar, int sinRecibir) {
+                                   bool reemplazar, int sinRecibir, Lotes lotes) {
     EscenarioRecepcion e(Acceso::Embebido);
     EjecutarSql(e.origen(), origen);
     if (!destino.empty()) EjecutarSql(e.destino(), destino);
     e.prepararArchivo();
     for (auto& t : e.parametros.tipos) t.marcado = t.marcado && t.codigo != sinRecibir;
     CorridaComparada r;
-    CorrerContando(e, porBloques, reemplazar, r, [&e] { return e.recibir(); });
+    CorrerContando(e, porBloques, reemplazar, lotes, r, [&e] { return e.recibir(); });
     r.destino = Volcar(e.destino());
     r.errores = SinFechas(e.errores());
     r.llamadas = SinCarpeta(e.dialogos.llamadas(), e.instalacion());

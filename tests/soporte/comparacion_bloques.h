@@ -10,6 +10,7 @@
 #include "tests/soporte/volcado.h"
 #include "transfer/conteo.h"
 #include "transfer/informe.h"
+#include "transfer/parametros.h"
 
 namespace velmora {
 
@@ -30,6 +31,7 @@ struct CorridaComparada {
     std::vector<Llamada> llamadas;      // the run's folder written "ERRORES.TXT"
     InformeCorrida informe;             // what each entry came to
     int bloques = 0;                    // EXECUTE BLOCK statements run on the destination
+    int lotes = 0;                      // those of several entries
     int escrituras = 0;                 // INSERT, UPDATE and DELETE statements run on it
     std::vector<std::string> escritas;  // their texts
 };
@@ -37,16 +39,23 @@ struct CorridaComparada {
 // The statement's text begins with `palabra`, written in upper case, in any case.
 bool Empieza(const std::string& texto, const char* palabra);
 
+// How the entries go in batches (ParametrosCorrida::lotes), and the answer to every question.
+struct Lotes {
+    ParametrosCorrida::Lotes lotes = ParametrosCorrida::Lotes::ConServidor;
+    bool respuesta = true;
+};
+inline constexpr Lotes kEnLotes{ParametrosCorrida::Lotes::Siempre};
+
 // The online send of the origin's journal to a destination that holds `destino`.
 CorridaComparada EnviarComparable(const std::vector<std::string>& origen,
                                   const std::vector<std::string>& destino, bool porBloques,
-                                  bool reemplazar = true);
+                                  bool reemplazar = true, Lotes lotes = {});
 
 // The reception of the same journal, through the transfer file that an offline send prepares,
 // into a destination that holds `destino`; the entries of type `sinRecibir` stay in the file.
 CorridaComparada RecibirComparable(const std::vector<std::string>& origen,
                                    const std::vector<std::string>& destino, bool porBloques,
-                                   bool reemplazar = true, int sinRecibir = 0);
+                                   bool reemplazar = true, int sinRecibir = 0, Lotes lotes = {});
 
 // Both runs left the same destination, counts, marks, logs, dialogs and report.
 void EsperarIguales(const CorridaComparada& porBloques, const CorridaComparada& paso);
