@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -39,6 +40,7 @@ constexpr auto kInactividad = std::chrono::milliseconds(100);
 // another run or a reader of the history, trying again every kPausaReintento, gets it then.
 constexpr auto kRetencion = std::chrono::milliseconds(500);
 constexpr auto kDescanso = std::chrono::milliseconds(50);
+constexpr auto kEspaciado = std::chrono::milliseconds(200);
 constexpr unsigned kTamanoPagina = 8192;
 // The embedded engine checks no password; the history's tables are this user's.
 constexpr char kUsuario[] = "SYSDBA";
@@ -513,7 +515,7 @@ class Historial::Escritor {
   private:
     void trabajar() noexcept {
         std::unique_ptr<Abierto> abierto;
-        Cronometro::time_point abiertoDesde, cierre, cerradoEn;
+        Cronometro::time_point abiertoDesde, cierre, cerradoEn, confirmadoEn;
         bool descansar = false;  // closed after kRetencion: others get it before it is opened again
         const auto cerrar = [&](bool largo) {
             abierto.reset();
@@ -534,8 +536,18 @@ class Historial::Escritor {
                 candado.lock();
                 continue;
             }
-            Trabajo trabajo = std::move(cola_.front());
-            cola_.pop_front();
+            // Writes follow each other at least kEspaciado apart, each with all that was handed
+            // over meanwhile: every commit of the file costs its synchronous page writes,
+            // beside the run's own. The run's end is written at once.
+            const auto hayFinal = [&] {
+                return parar_ || std::any_of(cola_.begin(), cola_.end(),
+                                             [](const Trabajo& t) { return t.final; });
+            };
+            if (!hayFinal()) hayTrabajo_.wait_until(candado, confirmadoEn + kEspaciado, hayFinal);
+            std::vector<Trabajo> trabajos(std::make_move_iterator(cola_.begin()),
+                                          std::make_move_iterator(cola_.end()));
+            cola_.clear();
+            const bool final = trabajos.back().final;
             enCurso_ = true;
             candado.unlock();
             std::string fallo;
@@ -547,7 +559,8 @@ class Historial::Escritor {
                     abierto->abrir(instalacion_, true);
                     abiertoDesde = Cronometro::now();
                 }
-                escribir(*abierto, trabajo);
+                escribir(*abierto, trabajos);
+                confirmadoEn = Cronometro::now();
             } catch (const std::exception& error) {
                 fallo = error.what();
             } catch (...) {
@@ -567,7 +580,7 @@ class Historial::Escritor {
             enCurso_ = false;
             hecho_.notify_all();
             // The run's end is written: the file is closed while the run goes on to its own.
-            cierre = trabajo.final || parar_
+            cierre = final || parar_
                          ? Cronometro::now()
                          : std::min(Cronometro::now() + kInactividad, abiertoDesde + kRetencion);
         }
@@ -575,9 +588,16 @@ class Historial::Escritor {
 
     // The run's row where it is not written yet, the records handed over, the run's end with
     // the final write, and one commit.
-    void escribir(Abierto& h, Trabajo& t) {
+    void escribir(Abierto& h, std::vector<Trabajo>& trabajos) {
         // Only this thread changes the id: read here without the lock.
         int64_t id = id_;
+        for (Trabajo& t : trabajos) id = escribirSinConfirmar(h, t, id);
+        h.confirmar();
+        std::lock_guard<std::mutex> candado(mutex_);
+        id_ = id;
+    }
+    // Returns the run's id.
+    int64_t escribirSinConfirmar(Abierto& h, Trabajo& t, int64_t id) {
         if (id == 0) {
             h.exigirTablas();
             const QDateTime limite = QDateTime::currentDateTime().addDays(-dias_);
@@ -599,9 +619,7 @@ class Historial::Escritor {
             t.corrida.id = id;
             h.ejecutar(sql::TerminarCorrida(t.corrida));
         }
-        h.confirmar();
-        std::lock_guard<std::mutex> candado(mutex_);
-        id_ = id;
+        return id;
     }
 
     const std::string instalacion_;
