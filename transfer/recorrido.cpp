@@ -487,16 +487,27 @@ class RecorridoDiario {
         contar(e);
         PausaDePrueba("entrada");
         fallidos_.anotar(e, false);
-        ++conteo_.copiadas;
-        informar(e, hecho.omitida ? AccionEntrada::Conservado : hecho.accion);
-        if (hecho.omitida) {
+        hecha(e, hecho, false);
+    }
+
+    // An entry done, in its open group: its counts, its report line and its history.
+    void hecha(const EntradaAuditoria& e, const HechoEntrada& hecho, bool filtrada) {
+        ++(filtrada ? conteo_.noSeleccionadas : conteo_.copiadas);
+        if (!filtrada) informar(e, hecho.omitida ? AccionEntrada::Conservado : hecho.accion);
+        if (filtrada) {
+            anotar(e, kEntradaNoSeleccionada);
+        } else if (hecho.omitida) {
             ++conteo_.omitidas;
             anotar(e, kEntradaOmitida);
         } else {
+            // Offline the document is in the transfer file: its id comes with its reception.
+            // A dry run's ids went with its rollback.
             anotar(e, r_.copiada,
-                   hecho.idDestino && !r_.simular ? std::optional(hecho.idDestino) : std::nullopt);
+                   opciones_.enLinea && hecho.idDestino && !r_.simular
+                       ? std::optional(hecho.idDestino)
+                       : std::nullopt);
         }
-        enGrupo_.push_back({e.id, true});
+        enGrupo_.push_back({e.id, !filtrada});
     }
 
     // One selected entry, then its group closed when it is due (`comprobada`: the receiver's
@@ -521,22 +532,7 @@ class RecorridoDiario {
         if (!filtrada) fallidos_.anotar(e, fallo);
 
         if (!fallo) {
-            ++(filtrada ? conteo_.noSeleccionadas : conteo_.copiadas);
-            if (!filtrada) informar(e, hecho_.omitida ? AccionEntrada::Conservado : hecho_.accion);
-            if (filtrada) {
-                anotar(e, kEntradaNoSeleccionada);
-            } else if (hecho_.omitida) {
-                ++conteo_.omitidas;
-                anotar(e, kEntradaOmitida);
-            } else {
-                // Offline the document is in the transfer file: its id comes with its reception.
-                // A dry run's ids went with its rollback.
-                anotar(e, r_.copiada,
-                       opciones_.enLinea && hecho_.idDestino && !r_.simular
-                           ? std::optional(hecho_.idDestino)
-                           : std::nullopt);
-            }
-            enGrupo_.push_back({e.id, !filtrada});
+            hecha(e, hecho_, filtrada);
             if (avisos_.hayRetenidos())
                 cerrarGrupo(Cierre::AntesDeHablar);
             else if (int(enGrupo_.size()) >= kEntradasPorGrupo)
