@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     try {
         if (o.pasos)
             Pasos(o);
+        else if (o.costoHistorial)
+            CostoHistorialEnvio(o);
         else if (o.conciliacion)
             TablaConciliacion(o);
         else if (!o.latenciasMs.empty())

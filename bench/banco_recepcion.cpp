@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
     HistorialEnCorridas(o.historial);
     Encabezado(Programa::Recepcion, argc, argv);
     try {
-        if (!o.latenciasMs.empty())
+        if (o.costoHistorial)
+            CostoHistorialRecepcion(o);
+        else if (!o.latenciasMs.empty())
             LatenciaRecepcion(o);
         else if (o.barrido)
             BarridoRecepcion(o);

@@ -172,6 +172,8 @@ Peak RSS: getrusage(RUSAGE_SELF).ru_maxrss of the measurement's process (embedde
 // The goals of the run for invoices of 5 detail rows.
 constexpr int kDetallesObjetivo = 5;
 constexpr double kGananciaEmbebido = 10.0, kGananciaServidor = 2.8, kRazonGrupo = 0.90;
+// What the history may cost a run: docs/s with it to docs/s without it.
+constexpr double kRazonHistorial = 0.95;
 
 std::string Fmt(const char* formato, double v) {
     char t[64];
@@ -293,6 +295,38 @@ void Objetivos(const Lote& lote, const std::vector<Objetivo>& lineas) {
                     l.modo.c_str(), veredicto(l.ganancia, meta).c_str(),
                     veredicto(l.razon, kRazonGrupo).c_str());
     }
+    std::printf("\n");
+}
+
+void TablaCostoHistorial(const Opciones& o, const Lote& lote,
+                         const std::vector<LineaHistorial>& lineas) {
+    std::printf(
+        "## the run with its history against the same run without one: %s, %d journal entries,\n"
+        "## %d detail rows per document, %d pair(s) of runs, each pair in turn\n\n",
+        NombreCarga(lote.carga), lote.entradas, lote.detalles, o.repeticiones);
+    std::printf("%-9s %-15s | %8s %8s | %8s %8s | %6s\n", "access", "mode", "with s", "docs/s",
+                "w/out s", "docs/s", "ratio");
+    std::vector<std::pair<const LineaHistorial*, std::optional<double>>> razones;
+    for (const LineaHistorial& l : lineas) {
+        const auto ms = Repetir(o.repeticiones,
+                                {[&] { return l.medir(true); }, [&] { return l.medir(false); }});
+        std::printf("%-9s %-15s | %s | %s | %s\n", NombreAccesoCorto(l.acceso), l.modo.c_str(),
+                    ColumnasBreves(ms[0]).c_str(), ColumnasBreves(ms[1]).c_str(),
+                    ColumnaRazon(ms[1], ms[0]).c_str());
+        Notas("with its history", ms[0]);
+        Notas("without", ms[1]);
+        razones.push_back({&l, Razon(ms[1], ms[0])});
+        std::fflush(stdout);
+    }
+    // The ratio is the median of the pairs' ratios: each pair ran back to back, which
+    // takes out most of the machine's drift between one run and the next.
+    std::printf("\nGoal: docs/s with the history >= %.2f of those without it\n", kRazonHistorial);
+    for (const auto& [l, razon] : razones)
+        std::printf(
+            "  %-9s %-15s %s\n", NombreAccesoCorto(l->acceso), l->modo.c_str(),
+            !razon
+                ? "n/a (not measured or not verified)"
+                : (Fmt("%.3f", *razon) + (*razon >= kRazonHistorial ? " met" : " MISSED")).c_str());
     std::printf("\n");
 }
 

@@ -68,6 +68,16 @@ void EncabezadoLatencia(const Opciones& o, const char* que, const char* columna)
 void LineaLatencia(const char* carga, const char* columna, int ms, int documentos,
                    const std::vector<std::vector<Medida>>& lados);
 
+// The run with its history against the same run without one, measured in turns, a line per
+// access (and mode); `medir` measures the run, keeping its history or not.
+struct LineaHistorial {
+    Acceso acceso;
+    std::string modo;
+    std::function<Medida(bool historial)> medir;
+};
+void TablaCostoHistorial(const Opciones& o, const Lote& lote,
+                         const std::vector<LineaHistorial>& lineas);
+
 // The tables of each program.
 void TablaEnvio(const Opciones& o);
 void EscalaEnvio(const Opciones& o);
@@ -76,6 +86,8 @@ void LatenciaEnvio(const Opciones& o);
 // Documents reconciled per second against the online send of the same documents.
 void TablaConciliacion(const Opciones& o);
 void TablaRecepcion(const Opciones& o);
+void CostoHistorialEnvio(const Opciones& o);
+void CostoHistorialRecepcion(const Opciones& o);
 void EscalaRecepcion(const Opciones& o);
 void BarridoRecepcion(const Opciones& o);
 void LatenciaRecepcion(const Opciones& o);

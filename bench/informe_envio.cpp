@@ -57,6 +57,20 @@ void TablaEnvio(const Opciones& o) {
     Objetivos(lote, objetivos);
 }
 
+void CostoHistorialEnvio(const Opciones& o) {
+    const Lote lote{o.carga, o.documentos, o.detalles};
+    std::vector<LineaHistorial> lineas;
+    for (Acceso acceso : o.accesos)
+        for (bool enLinea : o.modos) {
+            const ConfiguracionEnvio c{acceso, enLinea, lote, Lado::Corrida, Agrupacion{}};
+            lineas.push_back({acceso, NombreModo(enLinea), [c](bool historial) {
+                                  HistorialEnCorridas(historial);
+                                  return MedirEnvio(c);
+                              }});
+        }
+    TablaCostoHistorial(o, lote, lineas);
+}
+
 void EscalaEnvio(const Opciones& o) {
     std::printf(
         "## scaling: sales invoices of %d detail row(s), one per journal entry: per entry a trail\n"

@@ -68,6 +68,21 @@ void TablaRecepcion(const Opciones& o) {
     Objetivos(lote, objetivos);
 }
 
+void CostoHistorialRecepcion(const Opciones& o) {
+    const Lote lote{o.carga, o.documentos, o.detalles};
+    CarpetaTemporal carpeta;
+    const std::string archivo = Preparar(carpeta, lote);
+    std::vector<LineaHistorial> lineas;
+    for (Acceso acceso : o.accesos) {
+        const ConfiguracionRecepcion c{acceso, lote, Lado::Corrida, archivo, Agrupacion{}};
+        lineas.push_back({acceso, "receive", [c](bool historial) {
+                              HistorialEnCorridas(historial);
+                              return MedirRecepcion(c);
+                          }});
+    }
+    TablaCostoHistorial(o, lote, lineas);
+}
+
 void EscalaRecepcion(const Opciones& o) {
     std::printf(
         "## scaling: sales invoices of %d detail row(s), one per journal entry: per entry a "

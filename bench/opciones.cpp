@@ -20,6 +20,7 @@ namespace {
         problema.c_str(), NombrePrograma(programa));
     std::fprintf(stderr, "         [--acceso servidor|embebido|ambos] [-r REPETITIONS]\n");
     std::fprintf(stderr, "         [--escala [--entradas N1,N2,...]] [--memoria] [--sin-historial]\n");
+    std::fprintf(stderr, "         [--costo-historial]\n");
     std::fprintf(stderr,
                  "         [--solo corrida|piso|piso-grupo|piso-entrada|piso-aplicacion]\n");
     std::fprintf(stderr, "         [--barrido [--grupos N1,N2,...] [--duraciones MS1,MS2,...]]\n");
@@ -35,7 +36,9 @@ namespace {
                  "  --barrido: the floor per group at each size (--grupos, default\n"
                  "  16,32,64,128) and age (--duraciones, ms, default 250,1000) of a group.\n"
                  "  --sin-historial: the runs keep no history (HISTORIAL.FDB), to compare the\n"
-                 "  lines with those of a measurement with it.\n"
+                 "  lines with those of a measurement with it. --costo-historial: the run with\n"
+                 "  its history against the same run without one, in turns, -r pairs (default\n"
+                 "  9); the ratio of their docs/s (goal >= 0.95).\n"
                  "  --latencia 0,2,10 (not for CI): the run and its floors through the server at\n"
                  "  each round-trip latency in ms, added by a relay of the benchmark's own that\n"
                  "  holds each direction back half of it (0: straight to the server); docs/s and\n"
@@ -139,6 +142,8 @@ Opciones LeerOpciones(Programa programa, int argc, char** argv) {
             o.memoria = true;
         } else if (a == "--sin-historial") {
             o.historial = false;
+        } else if (a == "--costo-historial") {
+            o.costoHistorial = true;
         } else if (a == "--barrido") {
             o.barrido = true;
         } else if (a == "--grupos") {
@@ -173,6 +178,12 @@ Opciones LeerOpciones(Programa programa, int argc, char** argv) {
             carga ? std::vector<Carga>{o.carga} : std::vector<Carga>{Carga::Facturas, Carga::Mixta};
         if (!repeticiones) o.repeticiones = 1;
         if (!modos) o.modos = {true};
+    }
+    if (o.costoHistorial) {
+        if (o.escala || o.memoria || o.barrido || o.pasos || o.conciliacion ||
+            !o.latenciasMs.empty() || !o.historial)
+            Uso(programa, "--costo-historial goes alone");
+        if (!repeticiones) o.repeticiones = 9;
     }
     if (o.memoria) {
         // The run alone, embedded (the engine's memory is the process's), once per size: a

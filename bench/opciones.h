@@ -33,6 +33,8 @@ struct Opciones {
     bool memoria = false;
     // --sin-historial: the runs keep no history, to weigh what it costs.
     bool historial = true;
+    // --costo-historial: the run with its history against the same run without one.
+    bool costoHistorial = false;
     // --latencia: the run and its floors through the server at each of these round-trip
     // latencies (ms), for each workload of `cargas` (both unless --carga names one).
     std::vector<int> latenciasMs;

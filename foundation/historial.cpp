@@ -461,11 +461,13 @@ const char* TextoFinCorrida(FinCorrida fin) {
     return "";
 }
 
-// The history's writes, on a thread of their own, one after another in the order handed over.
-// Embedded, an open of the file, the first statement's look-up of its tables and the close
-// cost some 6 ms, about what a group of a fast run takes: the run hands its records over and
-// goes on. The file stays open between writes that follow each other closely, within the
-// bounds above.
+// The history's writes, on a thread of their own, in the order handed over. Embedded, an
+// open of the file, the first statement's look-up of its tables and the close cost some 6 ms,
+// and every entry's row some 20 us: the writer does that work beside the run, as the records
+// come, and commits at most every kEspaciado, since each commit costs its synchronous page
+// writes beside the run's own. What the run waits for at its end is then its last group's rows
+// and one commit. The file stays open between writes that follow each other closely, within
+// the bounds above.
 class Historial::Escritor {
   public:
     struct Trabajo {
@@ -493,20 +495,19 @@ class Historial::Escritor {
         }
         hayTrabajo_.notify_all();
     }
-    // Nothing handed over is waiting or being written.
-    bool libre() {
-        std::lock_guard<std::mutex> candado(mutex_);
-        return cola_.empty() && !enCurso_;
-    }
+    // Until everything handed over is written and committed: a commit goes at once.
     void esperar() {
         std::unique_lock<std::mutex> candado(mutex_);
-        hecho_.wait(candado, [&] { return cola_.empty() && !enCurso_; });
+        urgente_ = true;
+        hayTrabajo_.notify_all();
+        hecho_.wait(candado, [&] { return cola_.empty() && !enCurso_ && !sinConfirmar_; });
     }
     // The first write that failed, its reason; empty while none did.
     std::string error() {
         std::lock_guard<std::mutex> candado(mutex_);
         return error_;
     }
+    // The run's id once its row is committed; 0 before.
     int64_t id() {
         std::lock_guard<std::mutex> candado(mutex_);
         return id_;
@@ -515,88 +516,93 @@ class Historial::Escritor {
   private:
     void trabajar() noexcept {
         std::unique_ptr<Abierto> abierto;
-        Cronometro::time_point abiertoDesde, cierre, cerradoEn, confirmadoEn;
+        Cronometro::time_point abiertoDesde, cerradoEn, cierre;
+        // The run's row waits for its commit like any write: with the rows of the run's first
+        // fifth of a second it costs one commit, not two.
+        Cronometro::time_point confirmadoEn = Cronometro::now();
         bool descansar = false;  // closed after kRetencion: others get it before it is opened again
-        const auto cerrar = [&](bool largo) {
-            abierto.reset();
-            cerradoEn = Cronometro::now();
-            descansar = largo;
-        };
+        int64_t id = 0;          // the run's, once its row is inserted
         std::unique_lock<std::mutex> candado(mutex_);
         while (true) {
-            const auto hay = [&] { return parar_ || !cola_.empty(); };
-            if (abierto)
+            const auto hay = [&] { return parar_ || urgente_ || !cola_.empty(); };
+            if (sinConfirmar_)
+                hayTrabajo_.wait_until(candado, confirmadoEn + kEspaciado, hay);
+            else if (abierto)
                 hayTrabajo_.wait_until(candado, cierre, hay);
             else
                 hayTrabajo_.wait(candado, hay);
-            if (cola_.empty()) {
-                if (!abierto) return;  // stopped
-                candado.unlock();
-                cerrar(Cronometro::now() - abiertoDesde >= kRetencion);
-                candado.lock();
-                continue;
-            }
-            // Writes follow each other at least kEspaciado apart, each with all that was handed
-            // over meanwhile: every commit of the file costs its synchronous page writes,
-            // beside the run's own. The run's end is written at once.
-            const auto hayFinal = [&] {
-                return parar_ || std::any_of(cola_.begin(), cola_.end(),
-                                             [](const Trabajo& t) { return t.final; });
-            };
-            if (!hayFinal()) hayTrabajo_.wait_until(candado, confirmadoEn + kEspaciado, hayFinal);
             std::vector<Trabajo> trabajos(std::make_move_iterator(cola_.begin()),
                                           std::make_move_iterator(cola_.end()));
             cola_.clear();
-            const bool final = trabajos.back().final;
+            const bool final = std::any_of(trabajos.begin(), trabajos.end(),
+                                           [](const Trabajo& t) { return t.final; });
+            const bool ahora = final || parar_ || urgente_;
+            urgente_ = false;
+            bool sinConfirmar = sinConfirmar_;
             enCurso_ = true;
             candado.unlock();
+
             std::string fallo;
             try {
+                const auto confirmar = [&] {
+                    abierto->confirmar();
+                    confirmadoEn = Cronometro::now();
+                    sinConfirmar = false;
+                    std::lock_guard<std::mutex> bloqueo(mutex_);
+                    id_ = id;
+                };
+                const auto cerrar = [&](bool largo) {
+                    if (sinConfirmar) confirmar();
+                    abierto.reset();
+                    cerradoEn = Cronometro::now();
+                    descansar = largo;
+                };
                 if (abierto && Cronometro::now() - abiertoDesde >= kRetencion) cerrar(true);
-                if (!abierto) {
-                    if (descansar) std::this_thread::sleep_until(cerradoEn + kDescanso);
-                    abierto = std::make_unique<Abierto>();
-                    abierto->abrir(instalacion_, true);
-                    abiertoDesde = Cronometro::now();
+                if (!trabajos.empty()) {
+                    if (!abierto) {
+                        if (descansar) std::this_thread::sleep_until(cerradoEn + kDescanso);
+                        abierto = std::make_unique<Abierto>();
+                        abierto->abrir(instalacion_, true);
+                        abiertoDesde = Cronometro::now();
+                    }
+                    for (Trabajo& t : trabajos) id = escribirSinConfirmar(*abierto, t, id);
+                    sinConfirmar = true;
+                    cierre = std::min(Cronometro::now() + kInactividad, abiertoDesde + kRetencion);
                 }
-                escribir(*abierto, trabajos);
-                confirmadoEn = Cronometro::now();
+                if (sinConfirmar && (ahora || Cronometro::now() >= confirmadoEn + kEspaciado))
+                    confirmar();
+                // The run's end is written: the file is closed while the run goes on to its
+                // own; otherwise once no records came for a while.
+                if (abierto && (final || parar_ ||
+                                (trabajos.empty() && !sinConfirmar && Cronometro::now() >= cierre)))
+                    cerrar(Cronometro::now() - abiertoDesde >= kRetencion);
             } catch (const std::exception& error) {
                 fallo = error.what();
             } catch (...) {
                 fallo = "?";
             }
             if (!fallo.empty()) {
+                // What was not committed is undone with the close.
                 try {
                     abierto.reset();
                 } catch (...) {
                 }
+                sinConfirmar = false;
             }
             candado.lock();
             if (!fallo.empty()) {
                 error_ = fallo;
                 cola_.clear();
             }
+            sinConfirmar_ = sinConfirmar;
             enCurso_ = false;
             hecho_.notify_all();
-            // The run's end is written: the file is closed while the run goes on to its own.
-            cierre = final || parar_
-                         ? Cronometro::now()
-                         : std::min(Cronometro::now() + kInactividad, abiertoDesde + kRetencion);
+            if (parar_ && cola_.empty() && !abierto) return;
         }
     }
 
     // The run's row where it is not written yet, the records handed over, the run's end with
-    // the final write, and one commit.
-    void escribir(Abierto& h, std::vector<Trabajo>& trabajos) {
-        // Only this thread changes the id: read here without the lock.
-        int64_t id = id_;
-        for (Trabajo& t : trabajos) id = escribirSinConfirmar(h, t, id);
-        h.confirmar();
-        std::lock_guard<std::mutex> candado(mutex_);
-        id_ = id;
-    }
-    // Returns the run's id.
+    // the final write; uncommitted. Returns the run's id.
     int64_t escribirSinConfirmar(Abierto& h, Trabajo& t, int64_t id) {
         if (id == 0) {
             h.exigirTablas();
@@ -628,6 +634,8 @@ class Historial::Escritor {
     std::condition_variable hayTrabajo_, hecho_;
     std::deque<Trabajo> cola_;
     bool enCurso_ = false;
+    bool sinConfirmar_ = false;  // rows written and not committed yet
+    bool urgente_ = false;       // someone waits: commit at once
     bool parar_ = false;
     std::string error_;
     int64_t id_ = 0;
@@ -707,9 +715,7 @@ void Historial::grupoHecho() {
     revisar();
     if (!activo() || retenidas_.empty()) return;
     try {
-        // While an earlier write goes on, the entries wait for a later group: one write at a
-        // time, each taking whatever is held then.
-        if (!escritor_->libre()) return;
+        // Each write of the writer takes all that was handed over since the one before.
         escritor_->encargar({{}, std::move(retenidas_), false});
     } catch (...) {
     }

@@ -103,10 +103,10 @@ class Historial {
     // What became of an entry after all: the held one is replaced, one handed over already
     // is updated (its outcome, destination id and reason) with the next write.
     void corregir(const EntradaHistorial& entrada);
-    // The held entries of a group that is committed (and marked): handed over now, or with a
-    // later group while the writer is still at an earlier write.
+    // The held entries of a group that is committed (and marked): handed over now.
     void grupoHecho();
-    // Until everything handed over is written (the writer may keep the file open a moment).
+    // Until everything handed over is written and committed (the writer may keep the file
+    // open a moment).
     void esperarEscritura();
 
     void sello(const SelloHistorial& sello) { corrida_.sello = sello; }
