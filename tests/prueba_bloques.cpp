@@ -27,6 +27,7 @@ using prueba::DevolucionVenta;
 using prueba::Egreso;
 using prueba::Empieza;
 using prueba::EnviarComparable;
+using prueba::EnviarFueraDeLineaComparable;
 using prueba::EsperarIguales;
 using prueba::Factura;
 using prueba::FacturaCompra;
@@ -324,6 +325,12 @@ TEST_P(PorBloques, ElDestinoQuedaComoPasoAPaso) {
     // Entries of one form in batches: the same again.
     EsperarIguales(EnviarComparable(c.origen, c.destino, true, c.reemplazar, prueba::kEnLotes),
                    paso);
+    // The transfer file of an offline send, both ways: its documents go as one statement each,
+    // behind the entry's savepoint since the journal row follows.
+    const CorridaComparada archivoPaso =
+        EnviarFueraDeLineaComparable(c.origen, false, c.reemplazar);
+    EXPECT_EQ(archivoPaso.bloques, 0);
+    EsperarIguales(EnviarFueraDeLineaComparable(c.origen, true, c.reemplazar), archivoPaso);
     if (!c.recibidos) return;
     const CorridaComparada recibidoPaso =
         RecibirComparable(c.origen, c.destino, false, c.reemplazar, c.sinRecibir);
@@ -388,6 +395,25 @@ std::vector<std::string> FacturasDeUnaForma(int n, int rechazada = 0) {
 const std::vector<std::string> kMenosDeCien = {
     "ALTER TABLE FACTURAS_DETALLE ADD CONSTRAINT MENOS_DE_100 CHECK (FADE_CANTIDAD < 100)",
     "COMMIT"};
+
+// Offline an invoice's journal row goes into the transfer file in the invoice's statement, and
+// the file refuses the second invoice's row: nothing of that invoice stays, and it fails in the
+// words and order of statement by statement; the file holds the other two.
+TEST(FueraDeLinea, UnaFacturaCuyaFilaDelDiarioNoEntraSeDeshaceEntera) {
+    const std::vector<std::string> origen = FacturasDeUnaForma(3);
+    const std::vector<std::string> sinLaSegunda = {
+        "ALTER TABLE AUDITORIA ADD CONSTRAINT SIN_LA_2 CHECK (AUDI_ID <> 2)", "COMMIT"};
+    const CorridaComparada paso = EnviarFueraDeLineaComparable(origen, false, true, sinLaSegunda);
+    const CorridaComparada bloques = EnviarFueraDeLineaComparable(origen, true, true, sinLaSegunda);
+    EsperarIguales(bloques, paso);
+    EXPECT_EQ(bloques.bloques, 3);
+    EXPECT_EQ(bloques.conteo.copiadas, 2);
+    EXPECT_EQ(bloques.conteo.fallidas, 1);
+    const std::vector<std::string>& facturas = bloques.destino.tablas.at("FACTURAS");
+    ASSERT_EQ(facturas.size(), 2u);
+    EXPECT_TRUE(facturas[0].starts_with("101|")) << facturas[0];
+    EXPECT_TRUE(facturas[1].starts_with("103|")) << facturas[1];
+}
 
 // Twenty invoices of one form go in batches of 16 and 4: the destination, the counts, the
 // marks, the trail and the report as statement by statement, sent and received; kept ones

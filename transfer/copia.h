@@ -78,6 +78,7 @@ class ErrorDependencia : public ErrorEntrada {
 struct HechoEntrada {
     int64_t idDestino = 0;
     bool omitida = false;
+    bool diarioEscrito = false;  // offline: its statement wrote the entry's journal row as well
     AccionEntrada accion = AccionEntrada::NadaQueHacer;
 };
 
@@ -98,10 +99,13 @@ struct OpcionesCopia {
 
     // The target's work of a document's or voucher's create or modify, and of a voucher's
     // delete, goes as one statement where its family can (see CopiarDocumento and
-    // CopiarComprobante): over a slow link the entry waits on the network once.
-    // The loop keeps it online only, where an entry writes nothing after its copy: nothing of
-    // such an entry can be undone alone once its statement stands.
+    // CopiarComprobante): over a slow link the entry waits on the network once. Offline only
+    // documents do, with the entry's journal row (`filaDiario`) in the same statement: once
+    // it stands, nothing of the entry can be undone alone (see EntradaDelGrupo). Vouchers and
+    // master data go statement by statement there.
     bool porBloque = false;
+    // Offline: the entry's journal row, as the transfer file takes it after the document.
+    const FilaLectura* filaDiario = nullptr;
     // Besides, consecutive entries whose blocks have one form (the same statement but for
     // their values) go several in one statement, each undone alone when it fails (see
     // SentenciaLote): where the destination is reached through a server, whose every request

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "basedatos/sql.h"
+#include "foundation/diario.h"
 #include "transfer/bloque.h"
 #include "transfer/copia.h"
 #include "transfer/pasos.h"
@@ -60,8 +61,8 @@ struct Sentencias {
         }
         inicio += t.columnaPrefijo + " = " + kTextoComparado + " AND " + t.columnaNumero + " = " +
                   kTextoComparado;
-        valores.push_back(k.prefijo);
-        valores.push_back(k.numero);
+        valores.emplace_back(k.prefijo);
+        valores.emplace_back(k.numero);
         return {std::move(inicio), std::move(valores)};
     }
 
@@ -176,13 +177,14 @@ void AnularPorSentencia(const Sentencias& s, const LlaveDocumento& k, Componente
 // copy decides on its way it leaves to it: a key held by more than one header, no new id, or
 // rows already under the new id stop the block before its first write, and a document that
 // names one whose entry failed in the run does not go as a block (the step-by-step copy
-// fails it where it would write that reference).
+// fails it where it would write that reference). Offline (`idNuevo` false) a new document
+// keeps the origin's id, as the step-by-step copy writes it into the transfer file.
 class BloqueDocumento {
   public:
     // The key first, as the look-up step by step compares it: a bank document's account in
     // the type of its plain value (see ValorLlano), prefix and number as texts.
-    BloqueDocumento(const Sentencias& s, const LlaveDocumento& k, bool reemplazar)
-        : s_(s), reemplazar_(reemplazar) {
+    BloqueDocumento(const Sentencias& s, const LlaveDocumento& k, bool reemplazar, bool idNuevo)
+        : s_(s), reemplazar_(reemplazar), idNuevo_(idNuevo) {
         if (s_.t.llave == Llave::Banco)
             cuenta_ = p_.agregar(k.cuenta.clase() == Valor::Clase::Entero
                                      ? "BIGINT"
@@ -201,6 +203,10 @@ class BloqueDocumento {
         if (destino.empty() || destino[0].declaracion().empty()) return false;
         declaracionId_ = destino[0].declaracion();
         columnaNuevoId_ = columnaNuevoId;
+        if (!idNuevo_) {
+            idCopiado_ = p_.columna(destino[0], ValorCopiado(destino[0], fuente.valor(0)));
+            if (idCopiado_.empty()) return false;
+        }
         std::string columnas = Identificador(destino[0].columna), valores = ":ID";
         for (size_t p = 1; p < destino.size(); ++p) {
             if (destino[p].columna.empty()) return false;
@@ -275,7 +281,26 @@ class BloqueDocumento {
         return pieza;
     }
 
+    // Offline, the entry's journal row, inserted after the document: the statement is the
+    // entry's only write. False when the block cannot take it.
+    bool diario(const FilaLectura& fila, const std::vector<Campo>& destino) {
+        const std::string columnas = ColumnasInsercion(destino);
+        if (columnas.empty()) return false;
+        std::string valores;
+        for (size_t n = 0; n < destino.size(); ++n) {
+            const std::string marca =
+                p_.columna(destino[n], ValorCopiado(destino[n], fila.valor(int(n))));
+            if (marca.empty()) return false;
+            valores += (n == 0 ? "" : ", ") + marca;
+        }
+        diario_ =
+            "  INSERT INTO " + destino[0].tabla + " (" + columnas + ") VALUES (" + valores + ");\n";
+        ++contextos_;
+        return true;
+    }
+
     bool cabe() const { return p_.cabe() && contextos_ <= kContextosPorBloque; }
+    bool idNuevo() const { return idNuevo_; }
 
   private:
     std::string bloque(const std::string& cuerpo) const {
@@ -294,12 +319,16 @@ class BloqueDocumento {
                  s_.t.columnaPrefijo + " = " + prefijo_ + " AND " + s_.t.columnaNumero + " = " +
                  numero_ + " INTO :ID, :K DO N = N + 1;\n";
         texto += "  IF (N > 1) THEN " + parar;
-        texto += "  IF (N = 0) THEN\n  BEGIN\n    ID = NULL;\n    FOR SELECT " +
-                 Identificador(columnaNuevoId_) + " FROM " + s_.t.vistaNuevoId +
-                 " INTO :ID DO LEAVE;\n    IF (ID IS NULL) THEN " + parar;
-        for (const TablaDetalle& d : s_.t.detalles)
-            texto += "    IF (EXISTS (SELECT 1 FROM " + d.tabla + " WHERE " + d.columnaId +
-                     " = :ID)) THEN " + parar;
+        texto += "  IF (N = 0) THEN\n  BEGIN\n";
+        if (idNuevo_) {
+            texto += "    ID = NULL;\n    FOR SELECT " + Identificador(columnaNuevoId_) + " FROM " +
+                     s_.t.vistaNuevoId + " INTO :ID DO LEAVE;\n    IF (ID IS NULL) THEN " + parar;
+            for (const TablaDetalle& d : s_.t.detalles)
+                texto += "    IF (EXISTS (SELECT 1 FROM " + d.tabla + " WHERE " + d.columnaId +
+                         " = :ID)) THEN " + parar;
+        } else {
+            texto += "    ID = " + idCopiado_ + ";\n";
+        }
         texto += busquedaEncabezado_ + "    " + insercion_ +
                  "    ACCION = " + Accion(kBloqueCreado) + ";\n  END\n";
         texto += "  ELSE\n  BEGIN\n";
@@ -314,7 +343,7 @@ class BloqueDocumento {
         } else {
             texto += "    ACCION = " + Accion(kBloqueConservado) + ";\n    " + parar + "  END\n";
         }
-        return texto + detalles_;
+        return texto + detalles_ + diario_;
     }
 
     // The PSQL that gives a new variable Rn, of `columna`'s type, the reference's value as the
@@ -341,9 +370,10 @@ class BloqueDocumento {
 
     const Sentencias& s_;
     bool reemplazar_;
+    bool idNuevo_;  // online: the new id from the family's view; offline the origin's
     ParametrosBloque p_;
-    std::string cuenta_, prefijo_, numero_;
-    std::string declaracionId_, columnaNuevoId_, insercion_, asignaciones_, detalles_;
+    std::string cuenta_, prefijo_, numero_, idCopiado_;
+    std::string declaracionId_, columnaNuevoId_, insercion_, asignaciones_, detalles_, diario_;
     // The variables of the references, and the header's look-up on insert and on replace.
     std::string variables_, busquedaEncabezado_, busquedaAlReemplazar_;
     int referencias_ = 0;
@@ -353,15 +383,21 @@ class BloqueDocumento {
 // The block of the create or modify of the document whose header `c.qCopia` holds; false when
 // the document does not fit one, and the step-by-step copy does its work.
 bool Componer(BloqueDocumento& bloque, const LlaveDocumento& k, const Sentencias& s,
-              const EntradaAuditoria& e, ComponentesCopia& c, const AjustesDocumento& ajustes) {
+              const EntradaAuditoria& e, ComponentesCopia& c, const AjustesDocumento& ajustes,
+              const FilaLectura* filaDiario) {
     SesionDestino* sesion = c.cDestino.sesion();
     if (!sesion || (s.t.llave != Llave::Prefijo && s.t.llave != Llave::Banco) ||
-        s.t.vistaNuevoId.empty())
+        (bloque.idNuevo() && s.t.vistaNuevoId.empty()))
         return false;
     const auto encabezado =
         Emparejados(*sesion, c.qCopia, CamposDe(*sesion, c.cDestino, s.encabezadoDestino(k)));
-    const std::vector<Campo>& vista = CamposDe(*sesion, c.cIdfact, s.nuevoId());
-    if (!encabezado || vista.empty()) return false;
+    if (!encabezado) return false;
+    std::string columnaNuevoId;
+    if (bloque.idNuevo()) {
+        const std::vector<Campo>& vista = CamposDe(*sesion, c.cIdfact, s.nuevoId());
+        if (vista.empty()) return false;
+        columnaNuevoId = vista[0].nombre;
+    }
     // The header's reference, which the block writes on insert, and on replace where its
     // family looks it up again. An origin read that fails here is left to the step-by-step
     // copy, which reads it only where it writes the reference.
@@ -373,7 +409,7 @@ bool Componer(BloqueDocumento& bloque, const LlaveDocumento& k, const Sentencias
             return false;
         }
     }
-    if (!bloque.encabezado(c.qCopia, *encabezado, vista[0].nombre, referencia,
+    if (!bloque.encabezado(c.qCopia, *encabezado, columnaNuevoId, referencia,
                            ajustes.buscarAlReemplazar, ajustes.conservarAlReemplazar))
         return false;
     for (size_t n = 0; n < s.t.detalles.size(); ++n) {
@@ -385,6 +421,11 @@ bool Componer(BloqueDocumento& bloque, const LlaveDocumento& k, const Sentencias
                                                      n == 0 ? ajustes.referenciaDetalle : nullptr);
         c.qCopiadet.cerrar();
         if (!tomadas) return false;
+    }
+    if (filaDiario) {
+        const auto diario =
+            Emparejados(*sesion, *filaDiario, CamposDe(*sesion, c.cDestino, diario::kTabla));
+        if (!diario || !bloque.diario(*filaDiario, *diario)) return false;
     }
     return bloque.cabe();
 }
@@ -398,11 +439,16 @@ std::optional<bool> CopiarEnBloque(const Sentencias& s, const EntradaAuditoria& 
                                    const OpcionesCopia& opciones, ComponentesCopia& c,
                                    const AjustesDocumento& ajustes) {
     const LlaveDocumento k = LlaveDocumento::DeFuente(s.t, c.qCopia);
-    BloqueDocumento bloque(s, k, opciones.reemplazar);
-    if (!Componer(bloque, k, s, e, c, ajustes)) return std::nullopt;
+    BloqueDocumento bloque(s, k, opciones.reemplazar, opciones.enLinea);
+    if (!Componer(bloque, k, s, e, c, ajustes, opciones.filaDiario)) return std::nullopt;
     if (!AnotarBloque(EjecutarBloque(*c.cDestino.sesion(), bloque.sentencia(), BloqueEscribio),
                       opciones.hecho))
         return std::nullopt;
+    // A document kept by "Omitir" ends the statement before the journal row.
+    if (opciones.filaDiario && opciones.hecho &&
+        (opciones.hecho->accion == AccionEntrada::Creado ||
+         opciones.hecho->accion == AccionEntrada::Reemplazado))
+        opciones.hecho->diarioEscrito = true;
     return false;
 }
 
@@ -444,8 +490,8 @@ std::optional<PiezaBloque> PiezaDocumento(const DescriptorTipoDoc& tipo, const E
         std::optional<PiezaBloque> pieza;
         if (!c.qCopia.vacia()) {
             const LlaveDocumento k = LlaveDocumento::DeFuente(s.t, c.qCopia);
-            BloqueDocumento bloque(s, k, opciones.reemplazar);
-            if (Componer(bloque, k, s, e, c, {})) pieza = bloque.pieza();
+            BloqueDocumento bloque(s, k, opciones.reemplazar, opciones.enLinea);
+            if (Componer(bloque, k, s, e, c, {}, nullptr)) pieza = bloque.pieza();
         }
         c.qCopia.cerrar();
         return pieza;

@@ -332,7 +332,8 @@ bool FilasArticuloEnBloque(const Sentencias& s, bool borrar, ComponentesCopia& c
 bool UnRegistro(const Sentencias& s, const OpcionesCopia& opciones, ComponentesCopia& c) {
     Abrir(c.qCopia, s.origen());
     bool fallo = false;
-    if (!c.qCopia.vacia() && !(opciones.porBloque && UnRegistroEnBloque(s, c, opciones.hecho)))
+    if (!c.qCopia.vacia() &&
+        !(opciones.porBloque && opciones.enLinea && UnRegistroEnBloque(s, c, opciones.hecho)))
         fallo =
             Actualizar(c.qCopia, c.cDestino, s.destino(), s.t.actualizaSinMoneda, opciones.hecho);
     c.qCopia.cerrar();
@@ -342,7 +343,8 @@ bool UnRegistro(const Sentencias& s, const OpcionesCopia& opciones, ComponentesC
 bool EncabezadoConItems(const Sentencias& s, const OpcionesCopia& opciones, ComponentesCopia& c) {
     HechoEntrada* hecho = opciones.hecho;
     Abrir(c.qCopia, s.origen());
-    if (c.qCopia.vacia() || (opciones.porBloque && EncabezadoConItemsEnBloque(s, c, hecho))) {
+    if (c.qCopia.vacia() ||
+        (opciones.porBloque && opciones.enLinea && EncabezadoConItemsEnBloque(s, c, hecho))) {
         c.qCopia.cerrar();
         return false;
     }
@@ -363,7 +365,9 @@ bool FilasArticulo(const Sentencias& s, const EntradaAuditoria& e, const Opcione
     // company itself; a transfer file has nothing to clear, and the receiver clears nothing.
     const bool borrar = !s.filas().tablaBorrado.empty() && e.operacion == "D" && opciones.enLinea &&
                         opciones.borrarFilasArticulo;
-    if (opciones.porBloque && FilasArticuloEnBloque(s, borrar, c, opciones.hecho)) return false;
+    if (opciones.porBloque && opciones.enLinea &&
+        FilasArticuloEnBloque(s, borrar, c, opciones.hecho))
+        return false;
     if (borrar) {
         c.qCopiades.texto(s.borrarFilas());
         c.qCopiades.ejecutar();

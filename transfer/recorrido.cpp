@@ -238,10 +238,11 @@ class RecorridoDiario {
           opciones_(r.opciones) {
         opciones_.fallidos = &fallidos_;
         opciones_.hecho = &hecho_;
-        // Offline the entry's journal row follows its copy into the file, under the entry's
-        // savepoint.
-        opciones_.porBloque = opciones_.porBloque && opciones_.enLinea && !r_.copiarAuditoria;
-        opciones_.porLotes = opciones_.porLotes && opciones_.porBloque;
+        // Offline the entry's journal row follows its copy into the file: in a document's
+        // statement, or after the copy statement by statement, under the entry's savepoint
+        // (see copiar). Its entries go one by one.
+        if (r_.copiarAuditoria) opciones_.filaDiario = &r_.qAuditor;
+        opciones_.porLotes = opciones_.porLotes && opciones_.porBloque && !r_.copiarAuditoria;
     }
 
     ConteoRecorrido recorrer() {
@@ -577,7 +578,8 @@ class RecorridoDiario {
             if (!filtrada && !fallo)
                 fallo =
                     DespacharEntrada(e, opciones_, r_.copia, avisos_, tipo.nombre + " " + e.codigo);
-            if (!fallo && r_.copiarAuditoria && r_.copiarAuditoria()) fallo = true;
+            if (!fallo && r_.copiarAuditoria && !hecho_.diarioEscrito && r_.copiarAuditoria())
+                fallo = true;
             if (fallo)
                 entrada.deshacer();
             else

@@ -91,6 +91,24 @@ CorridaComparada EnviarComparable(const std::vector<std::string>& origen,
     return r;
 }
 
+CorridaComparada EnviarFueraDeLineaComparable(const std::vector<std::string>& origen,
+                                              bool porBloques, bool reemplazar,
+                                              const std::vector<std::string>& plantilla) {
+    EscenarioEnvio e(Acceso::Embebido);
+    EjecutarSql(e.origen(), origen);
+    if (!plantilla.empty())
+        EjecutarSql(e.instalacion.ubicacion(Acceso::Embebido, "sop/envio.fdb"), plantilla);
+    e.parametros.enLinea = false;
+    CorridaComparada r;
+    CorrerContando(e, porBloques, reemplazar, {}, r, [&e] { return e.enviar(); });
+    r.destino = SinSello(Volcar(e.archivoEnvio()), true);
+    r.marcas = Marcas(e);
+    r.traza = SinFechas(e.traza());
+    r.errores = SinFechas(e.errores());
+    r.llamadas = SinCarpeta(e.dialogos.llamadas(), e.instalacion);
+    return r;
+}
+
 CorridaComparada RecibirComparable(const std::vector<std::string>& origen,
                                    const std::vector<std::string>& destino, bool porBloques,
                                    bool reemplazar, int sinRecibir, Lotes lotes) {

@@ -51,6 +51,13 @@ CorridaComparada EnviarComparable(const std::vector<std::string>& origen,
                                   const std::vector<std::string>& destino, bool porBloques,
                                   bool reemplazar = true, Lotes lotes = {});
 
+// The offline send of the origin's journal, with a template of the transfer file changed by
+// `plantilla`; `destino` is the transfer file it leaves, with its seal's digests and without
+// the rest of its seal (which names the send and its times).
+CorridaComparada EnviarFueraDeLineaComparable(const std::vector<std::string>& origen,
+                                              bool porBloques, bool reemplazar = true,
+                                              const std::vector<std::string>& plantilla = {});
+
 // The reception of the same journal, through the transfer file that an offline send prepares,
 // into a destination that holds `destino`; the entries of type `sinRecibir` stay in the file.
 CorridaComparada RecibirComparable(const std::vector<std::string>& origen,
