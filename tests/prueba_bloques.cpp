@@ -415,6 +415,30 @@ TEST(FueraDeLinea, UnaFacturaCuyaFilaDelDiarioNoEntraSeDeshaceEntera) {
     EXPECT_TRUE(facturas[1].starts_with("103|")) << facturas[1];
 }
 
+// An invoice and a voucher come twice in one offline send, created and then modified: the
+// second entry of each finds its document in the transfer file and replaces it ("Reemplazar")
+// or keeps it ("Omitir", when the journal row follows the statement on its own). The file, its
+// seal's digests and the rest as statement by statement.
+TEST(FueraDeLinea, UnDocumentoQueVuelveEnElMismoEnvio) {
+    const std::vector<std::string> origen =
+        Unir(Unir(Factura(101, "FV", "000101", 3),
+                  Comprobante(5, "CC", "CP", "000001", "2026-03-02", 2)),
+             {Auditoria(1, 31, 101, "I", "FV000101", "2026-03-02", "10:01:00"),
+              Auditoria(2, 1, 5, "I", "CP000001", "2026-03-02", "10:02:00", "N", "CC"),
+              Auditoria(3, 31, 101, "M", "FV000101", "2026-03-02", "10:03:00"),
+              Auditoria(4, 1, 5, "M", "CP000001", "2026-03-02", "10:04:00", "N", "CC")});
+    for (const bool reemplazar : {true, false}) {
+        SCOPED_TRACE(reemplazar ? "reemplazar" : "omitir");
+        const CorridaComparada paso = EnviarFueraDeLineaComparable(origen, false, reemplazar);
+        const CorridaComparada bloques = EnviarFueraDeLineaComparable(origen, true, reemplazar);
+        EsperarIguales(bloques, paso);
+        EXPECT_EQ(bloques.bloques, 4);
+        EXPECT_EQ(bloques.conteo.fallidas, 0);
+        EXPECT_EQ(bloques.destino.tablas.at("AUDITORIA").size(), 4u);
+        EXPECT_EQ(bloques.destino.tablas.at("FACTURAS_DETALLE").size(), 3u);
+    }
+}
+
 // Twenty invoices of one form go in batches of 16 and 4: the destination, the counts, the
 // marks, the trail and the report as statement by statement, sent and received; kept ones
 // ("Omitir") and replaced ones as well.

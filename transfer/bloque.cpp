@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/diario.h"
 #include "transfer/pasos.h"
 
 namespace velmora {
@@ -112,6 +113,31 @@ std::optional<std::vector<std::string>> MarcasDetalle(ParametrosBloque& p, const
         marcas.push_back(std::move(marca));
     }
     return marcas;
+}
+
+std::string InsercionDiario(ParametrosBloque& p, SesionDestino& sesion, ConjuntoEditable& campos,
+                            const FilaLectura& fila) {
+    const std::vector<Campo>* emparejados =
+        Emparejados(sesion, fila, CamposDe(sesion, campos, diario::kTabla));
+    if (!emparejados) return {};
+    const std::vector<Campo>& destino = *emparejados;
+    const std::string columnas = ColumnasInsercion(destino);
+    if (columnas.empty()) return {};
+    std::string valores;
+    for (size_t n = 0; n < destino.size(); ++n) {
+        const std::string marca =
+            p.columna(destino[n], ValorCopiado(destino[n], fila.valor(int(n))));
+        if (marca.empty()) return {};
+        valores += (n == 0 ? "" : ", ") + marca;
+    }
+    return "  INSERT INTO " + destino[0].tabla + " (" + columnas + ") VALUES (" + valores + ");\n";
+}
+
+void AnotarDiario(const OpcionesCopia& opciones) {
+    HechoEntrada* hecho = opciones.hecho;
+    if (opciones.filaDiario && hecho &&
+        (hecho->accion == AccionEntrada::Creado || hecho->accion == AccionEntrada::Reemplazado))
+        hecho->diarioEscrito = true;
 }
 
 std::string InsercionDetalle(const std::vector<Campo>& destino, const std::string& columnas,

@@ -78,6 +78,14 @@ class ParametrosBloque {
 std::optional<std::vector<std::string>> MarcasDetalle(ParametrosBloque& p, const FilaLectura& fila,
                                                       const std::vector<Campo>& destino,
                                                       int enCero = -1);
+// Offline, the entry's journal row `fila` inserted whole into the transfer file's journal after
+// the entry's document, each value a parameter of its column's type by the currency path; empty
+// when the block cannot take it (the entry then goes statement by statement).
+std::string InsercionDiario(ParametrosBloque& p, SesionDestino& sesion, ConjuntoEditable& campos,
+                            const FilaLectura& fila);
+// Offline, after a block that did its entry: the block wrote the journal row where it wrote the
+// document (one kept by "Omitir" ends the block before the row, which the loop then copies).
+void AnotarDiario(const OpcionesCopia& opciones);
 // Its insert into the table of `destino`, whose columns `columnas` lists (ColumnasInsercion).
 std::string InsercionDetalle(const std::vector<Campo>& destino, const std::string& columnas,
                              const std::vector<std::string>& marcas);

@@ -84,10 +84,13 @@ bool BorrarPorLlave(const Sentencias& s, const char* verbo, const LlaveComproban
 // block with nothing written. A replace's deletions come before the new id, which may depend
 // on them (the view gives the next above the highest): they stand in an inner block that an
 // arithmetic error (a division by zero of its own) leaves for its handler, and the server
-// undoes an inner block's work when its handler takes an error.
+// undoes an inner block's work when its handler takes an error. Offline (`idNuevo` false) a
+// new voucher keeps the origin's id, as the step-by-step copy writes it into the transfer file,
+// and the entry's journal row follows it in the statement (see `diario`).
 class BloqueComprobante {
   public:
-    BloqueComprobante(const Sentencias& s, const LlaveComprobante& k) : s_(s) {
+    BloqueComprobante(const Sentencias& s, const LlaveComprobante& k, bool idNuevo = true)
+        : s_(s), idNuevo_(idNuevo) {
         tipo_ = p_.agregar(kTextoBloque, Valor(k.tipo), 0);
         prefijo_ = p_.agregar(kTextoBloque, Valor(k.prefijo), 0);
         numero_ = p_.agregar(kTextoBloque, Valor(k.numero), 0);
@@ -101,6 +104,10 @@ class BloqueComprobante {
             return false;
         declaracionId_ = destino[0].declaracion();
         columnaNuevoId_ = columnaNuevoId;
+        if (!idNuevo_) {
+            idCopiado_ = p_.columna(destino[0], fuente.valor(0));
+            if (idCopiado_.empty()) return false;
+        }
         std::string columnas = Identificador(destino[0].columna), valores = ":ID";
         for (size_t p = 1; p < destino.size(); ++p) {
             if (destino[p].columna.empty()) return false;
@@ -133,7 +140,13 @@ class BloqueComprobante {
     Sql copia(bool reemplazar) const {
         const std::string parar = kPararBloque;
         std::string texto = inicio("ID " + declaracionId_ + ", ");
-        if (reemplazar) {
+        if (reemplazar && !idNuevo_) {
+            texto += borrado("") + "  ID = " + idCopiado_ + ";\n";
+        } else if (!idNuevo_) {
+            texto += "  IF (EXISTS (SELECT 1 FROM " + s_.t.tablaEncabezado + " WHERE " + llave() +
+                     ")) THEN\n  BEGIN\n    ACCION = " + Accion(kBloqueConservado) + ";\n    " +
+                     parar + "  END\n  ID = " + idCopiado_ + ";\n";
+        } else if (reemplazar) {
             // Stopping here undoes the deletions (see above).
             texto += "  BEGIN\n" + borrado("  ") + "    ID = NULL;\n    FOR SELECT " +
                      Identificador(columnaNuevoId_) + " FROM " + s_.t.vistaNuevoId +
@@ -149,7 +162,7 @@ class BloqueComprobante {
                      s_.t.columnaId + " = :ID)) THEN " + parar;
         }
         texto += insercion_ + "  ACCION = IIF(N > 0, " + Accion(kBloqueReemplazado) + ", " +
-                 Accion(kBloqueCreado) + ");\n" + detalles_ + "  SUSPEND;\nEND";
+                 Accion(kBloqueCreado) + ");\n" + detalles_ + diario_ + "  SUSPEND;\nEND";
         return {std::move(texto), p_.valores()};
     }
 
@@ -158,6 +171,14 @@ class BloqueComprobante {
         return {inicio("") + borrado("") + "  ACCION = IIF(N > 0, " + Accion(kBloqueBorrado) +
                     ", " + Accion(kBloqueAusente) + ");\n  SUSPEND;\nEND",
                 p_.valores()};
+    }
+
+    // Offline, the entry's journal row, inserted after the voucher: the statement is the
+    // entry's only write. False when the block cannot take it.
+    bool diario(SesionDestino& sesion, ConjuntoEditable& campos, const FilaLectura& fila) {
+        diario_ = InsercionDiario(p_, sesion, campos, fila);
+        ++contextos_;
+        return !diario_.empty();
     }
 
     bool cabe() const { return p_.cabe() && contextos_ <= kContextosPorBloque; }
@@ -185,9 +206,10 @@ class BloqueComprobante {
     }
 
     const Sentencias& s_;
+    bool idNuevo_;  // online: the new id from the family's view; offline the origin's
     ParametrosBloque p_;
-    std::string tipo_, prefijo_, numero_;
-    std::string declaracionId_, columnaNuevoId_, insercion_, detalles_;
+    std::string tipo_, prefijo_, numero_, idCopiado_;
+    std::string declaracionId_, columnaNuevoId_, insercion_, detalles_, diario_;
     int contextos_ = 8;  // the look-ups, the deletions, the new id's view, the header
 };
 
@@ -210,23 +232,33 @@ std::optional<bool> CopiarEnBloque(const Sentencias& s, const LlaveComprobante& 
                                    const EntradaAuditoria& e, const OpcionesCopia& opciones,
                                    ComponentesCopia& c) {
     SesionDestino* sesion = c.cDestino.sesion();
-    if (!sesion || s.t.vistaNuevoId.empty() || s.t.detalles.size() != 1) return std::nullopt;
-    BloqueComprobante bloque(s, k);
+    if (!sesion || (opciones.enLinea && s.t.vistaNuevoId.empty()) || s.t.detalles.size() != 1)
+        return std::nullopt;
+    BloqueComprobante bloque(s, k, opciones.enLinea);
     const auto encabezado =
         Emparejados(*sesion, c.qCopia, CamposDe(*sesion, c.cDestino, s.encabezadoDestino(k)));
-    const std::vector<Campo>& vista = CamposDe(*sesion, c.cIdfact, s.nuevoId());
-    if (!encabezado || vista.empty() || !bloque.encabezado(c.qCopia, *encabezado, vista[0].nombre))
-        return std::nullopt;
+    if (!encabezado) return std::nullopt;
+    std::string columnaNuevoId;
+    if (opciones.enLinea) {
+        const std::vector<Campo>& vista = CamposDe(*sesion, c.cIdfact, s.nuevoId());
+        if (vista.empty()) return std::nullopt;
+        columnaNuevoId = vista[0].nombre;
+    }
+    if (!bloque.encabezado(c.qCopia, *encabezado, columnaNuevoId)) return std::nullopt;
     const std::vector<Campo>& lineas = CamposDe(*sesion, c.cDestino, s.detallesDestino(0));
     Abrir(c.qCopiadet, s.detallesOrigen(e.idDocumento), c.anticipada);
     const auto pares = Emparejados(*sesion, c.qCopiadet, lineas);
     const bool tomadas = pares && bloque.detalle(c.qCopiadet, *pares);
     c.qCopiadet.cerrar();
-    if (!tomadas || !bloque.cabe()) return std::nullopt;
+    if (!tomadas) return std::nullopt;
+    if (opciones.filaDiario && !bloque.diario(*sesion, c.cDestino, *opciones.filaDiario))
+        return std::nullopt;
+    if (!bloque.cabe()) return std::nullopt;
 
     if (!AnotarBloque(EjecutarBloque(*sesion, bloque.copia(opciones.reemplazar), BloqueEscribio),
                       opciones.hecho))
         return std::nullopt;
+    AnotarDiario(opciones);
     return false;
 }
 
@@ -273,7 +305,7 @@ bool CopiarComprobante(const DescriptorTipoDoc& tipo, const EntradaAuditoria& e,
     // The key as the source voucher has it, not as the journal row wrote it.
     const LlaveComprobante k{fuente.valor(1).comoTexto(), fuente.valor(2).comoTexto(),
                              fuente.valor(3).comoTexto()};
-    if (opciones.porBloque && opciones.enLinea) {
+    if (opciones.porBloque) {
         if (const std::optional<bool> enBloque = CopiarEnBloque(s, k, e, opciones, c)) {
             fuente.cerrar();
             return *enBloque;

@@ -99,10 +99,10 @@ struct OpcionesCopia {
 
     // The target's work of a document's or voucher's create or modify, and of a voucher's
     // delete, goes as one statement where its family can (see CopiarDocumento and
-    // CopiarComprobante): over a slow link the entry waits on the network once. Offline only
-    // documents do, with the entry's journal row (`filaDiario`) in the same statement: once
-    // it stands, nothing of the entry can be undone alone (see EntradaDelGrupo). Vouchers and
-    // master data go statement by statement there.
+    // CopiarComprobante): over a slow link the entry waits on the network once. Offline the
+    // creates and modifies of documents and vouchers do, with the entry's journal row
+    // (`filaDiario`) in the same statement: once it stands, nothing of the entry can be undone
+    // alone (see EntradaDelGrupo). Master data go statement by statement there.
     bool porBloque = false;
     // Offline: the entry's journal row, as the transfer file takes it after the document.
     const FilaLectura* filaDiario = nullptr;

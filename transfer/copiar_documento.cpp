@@ -5,7 +5,6 @@
 #include <unordered_map>
 
 #include "basedatos/sql.h"
-#include "foundation/diario.h"
 #include "transfer/bloque.h"
 #include "transfer/copia.h"
 #include "transfer/pasos.h"
@@ -283,20 +282,10 @@ class BloqueDocumento {
 
     // Offline, the entry's journal row, inserted after the document: the statement is the
     // entry's only write. False when the block cannot take it.
-    bool diario(const FilaLectura& fila, const std::vector<Campo>& destino) {
-        const std::string columnas = ColumnasInsercion(destino);
-        if (columnas.empty()) return false;
-        std::string valores;
-        for (size_t n = 0; n < destino.size(); ++n) {
-            const std::string marca =
-                p_.columna(destino[n], ValorCopiado(destino[n], fila.valor(int(n))));
-            if (marca.empty()) return false;
-            valores += (n == 0 ? "" : ", ") + marca;
-        }
-        diario_ =
-            "  INSERT INTO " + destino[0].tabla + " (" + columnas + ") VALUES (" + valores + ");\n";
+    bool diario(SesionDestino& sesion, ConjuntoEditable& campos, const FilaLectura& fila) {
+        diario_ = InsercionDiario(p_, sesion, campos, fila);
         ++contextos_;
-        return true;
+        return !diario_.empty();
     }
 
     bool cabe() const { return p_.cabe() && contextos_ <= kContextosPorBloque; }
@@ -422,11 +411,7 @@ bool Componer(BloqueDocumento& bloque, const LlaveDocumento& k, const Sentencias
         c.qCopiadet.cerrar();
         if (!tomadas) return false;
     }
-    if (filaDiario) {
-        const auto diario =
-            Emparejados(*sesion, *filaDiario, CamposDe(*sesion, c.cDestino, diario::kTabla));
-        if (!diario || !bloque.diario(*filaDiario, *diario)) return false;
-    }
+    if (filaDiario && !bloque.diario(*sesion, c.cDestino, *filaDiario)) return false;
     return bloque.cabe();
 }
 
@@ -444,11 +429,7 @@ std::optional<bool> CopiarEnBloque(const Sentencias& s, const EntradaAuditoria& 
     if (!AnotarBloque(EjecutarBloque(*c.cDestino.sesion(), bloque.sentencia(), BloqueEscribio),
                       opciones.hecho))
         return std::nullopt;
-    // A document kept by "Omitir" ends the statement before the journal row.
-    if (opciones.filaDiario && opciones.hecho &&
-        (opciones.hecho->accion == AccionEntrada::Creado ||
-         opciones.hecho->accion == AccionEntrada::Reemplazado))
-        opciones.hecho->diarioEscrito = true;
+    AnotarDiario(opciones);
     return false;
 }
 
