@@ -140,13 +140,7 @@ class BloqueComprobante {
     Sql copia(bool reemplazar) const {
         const std::string parar = kPararBloque;
         std::string texto = inicio("ID " + declaracionId_ + ", ");
-        if (reemplazar && !idNuevo_) {
-            texto += borrado("") + "  ID = " + idCopiado_ + ";\n";
-        } else if (!idNuevo_) {
-            texto += "  IF (EXISTS (SELECT 1 FROM " + s_.t.tablaEncabezado + " WHERE " + llave() +
-                     ")) THEN\n  BEGIN\n    ACCION = " + Accion(kBloqueConservado) + ";\n    " +
-                     parar + "  END\n  ID = " + idCopiado_ + ";\n";
-        } else if (reemplazar) {
+        if (reemplazar && idNuevo_) {
             // Stopping here undoes the deletions (see above).
             texto += "  BEGIN\n" + borrado("  ") + "    ID = NULL;\n    FOR SELECT " +
                      Identificador(columnaNuevoId_) + " FROM " + s_.t.vistaNuevoId +
@@ -154,12 +148,19 @@ class BloqueComprobante {
                      s_.detalle() + " WHERE " + s_.t.columnaId + " = :ID)) THEN V = 1 / 0;\n" +
                      "  WHEN GDSCODE arith_except DO\n    " + parar + "  END\n";
         } else {
-            texto += "  IF (EXISTS (SELECT 1 FROM " + s_.t.tablaEncabezado + " WHERE " + llave() +
-                     ")) THEN\n  BEGIN\n    ACCION = " + Accion(kBloqueConservado) + ";\n    " +
-                     parar + "  END\n  ID = NULL;\n  FOR SELECT " + Identificador(columnaNuevoId_) +
-                     " FROM " + s_.t.vistaNuevoId + " INTO :ID DO LEAVE;\n  IF (ID IS NULL) THEN " +
-                     parar + "  IF (EXISTS (SELECT 1 FROM " + s_.detalle() + " WHERE " +
-                     s_.t.columnaId + " = :ID)) THEN " + parar;
+            if (reemplazar)
+                texto += borrado("");
+            else
+                texto += "  IF (EXISTS (SELECT 1 FROM " + s_.t.tablaEncabezado + " WHERE " +
+                         llave() + ")) THEN\n  BEGIN\n    ACCION = " + Accion(kBloqueConservado) +
+                         ";\n    " + parar + "  END\n";
+            if (idNuevo_)
+                texto += "  ID = NULL;\n  FOR SELECT " + Identificador(columnaNuevoId_) + " FROM " +
+                         s_.t.vistaNuevoId + " INTO :ID DO LEAVE;\n  IF (ID IS NULL) THEN " +
+                         parar + "  IF (EXISTS (SELECT 1 FROM " + s_.detalle() + " WHERE " +
+                         s_.t.columnaId + " = :ID)) THEN " + parar;
+            else
+                texto += "  ID = " + idCopiado_ + ";\n";
         }
         texto += insercion_ + "  ACCION = IIF(N > 0, " + Accion(kBloqueReemplazado) + ", " +
                  Accion(kBloqueCreado) + ");\n" + detalles_ + diario_ + "  SUSPEND;\nEND";

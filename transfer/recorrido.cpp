@@ -342,6 +342,14 @@ class RecorridoDiario {
         r_.progreso.avanzar();
     }
 
+    // The run ends in this entry, taken from the journal but not yet visited: it is counted,
+    // and it is the one in progress for the line and the history of the error.
+    void terminaEn(const EntradaAuditoria& e) {
+        contar(e);
+        enCurso_ = e;
+        tipoEnCurso_ = TipoSeleccionado(e, r_.tipos);
+    }
+
     // An entry that may go in a batch: a selected create or modify of a family that builds
     // pieces.
     bool loteable(const EntradaAuditoria& e) const {
@@ -364,9 +372,7 @@ class RecorridoDiario {
             // in this entry, as its own read would.
             if (error.esCancelacion() || error.esConexionPerdida() ||
                 dynamic_cast<const ErrorConexionPerdida*>(&error)) {
-                contar(d.entrada);
-                enCurso_ = d.entrada;
-                tipoEnCurso_ = TipoSeleccionado(d.entrada, r_.tipos);
+                terminaEn(d.entrada);
                 throw;
             }
             return false;
@@ -434,9 +440,7 @@ class RecorridoDiario {
                 entrada.confirmar();
             } catch (...) {
                 // The statement left nothing: the run ends as it would in its first entry.
-                contar(lote.front().entrada);
-                enCurso_ = lote.front().entrada;
-                tipoEnCurso_ = TipoSeleccionado(lote.front().entrada, r_.tipos);
+                terminaEn(lote.front().entrada);
                 throw;
             }
         }

@@ -74,6 +74,21 @@ bool Empieza(const std::string& texto, const char* palabra) {
     return true;
 }
 
+namespace {
+
+// The scenario's send, counted and reported, with what it left beside the destination.
+CorridaComparada EnviarContando(EscenarioEnvio& e, bool porBloques, bool reemplazar, Lotes lotes) {
+    CorridaComparada r;
+    CorrerContando(e, porBloques, reemplazar, lotes, r, [&e] { return e.enviar(); });
+    r.marcas = Marcas(e);
+    r.traza = SinFechas(e.traza());
+    r.errores = SinFechas(e.errores());
+    r.llamadas = SinCarpeta(e.dialogos.llamadas(), e.instalacion);
+    return r;
+}
+
+}  // namespace
+
 CorridaComparada EnviarComparable(const std::vector<std::string>& origen,
                                   const std::vector<std::string>& destino, bool porBloques,
                                   bool reemplazar, Lotes lotes) {
@@ -81,13 +96,8 @@ CorridaComparada EnviarComparable(const std::vector<std::string>& origen,
     EjecutarSql(e.origen(), origen);
     if (!destino.empty()) EjecutarSql(e.destino(), destino);
     e.parametros.enLinea = true;
-    CorridaComparada r;
-    CorrerContando(e, porBloques, reemplazar, lotes, r, [&e] { return e.enviar(); });
+    CorridaComparada r = EnviarContando(e, porBloques, reemplazar, lotes);
     r.destino = Volcar(e.destino());
-    r.marcas = Marcas(e);
-    r.traza = SinFechas(e.traza());
-    r.errores = SinFechas(e.errores());
-    r.llamadas = SinCarpeta(e.dialogos.llamadas(), e.instalacion);
     return r;
 }
 
@@ -99,13 +109,8 @@ CorridaComparada EnviarFueraDeLineaComparable(const std::vector<std::string>& or
     if (!plantilla.empty())
         EjecutarSql(e.instalacion.ubicacion(Acceso::Embebido, "sop/envio.fdb"), plantilla);
     e.parametros.enLinea = false;
-    CorridaComparada r;
-    CorrerContando(e, porBloques, reemplazar, {}, r, [&e] { return e.enviar(); });
+    CorridaComparada r = EnviarContando(e, porBloques, reemplazar, {});
     r.destino = SinSello(Volcar(e.archivoEnvio()), true);
-    r.marcas = Marcas(e);
-    r.traza = SinFechas(e.traza());
-    r.errores = SinFechas(e.errores());
-    r.llamadas = SinCarpeta(e.dialogos.llamadas(), e.instalacion);
     return r;
 }
 
